@@ -8,8 +8,9 @@
 # (another build's quorvane) it runs first, on the same desktop. With
 # POINTER=1 the pointer rests on the tile nearest the top-left corner (the
 # analogue Clock: hovered, its second hand sweeps) once every panel shows.
-# Every process started here is stopped by its pid.
-# Usage: [WARM=S] [BASELINE=path] [POINTER=1] busy-instructions.sh BUILD_DIR SECONDS OUT_DIR
+# With DESK=starter the four-tile starter desktop instead. Every process
+# started here is stopped by its pid.
+# Usage: [WARM=S] [BASELINE=path] [POINTER=1] [DESK=starter] busy-instructions.sh BUILD_DIR SECONDS OUT_DIR
 set -euo pipefail
 build="$1" span="$2" out="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -26,12 +27,16 @@ programs=("$build/src/app/quorvane")
 mapfile -t built < <(built_kinds "${programs[-1]}")
 desk="$work/busy"
 mkdir -p "$desk"
-"$grid" "$desk" busy "${built[@]}"
+if [[ ${DESK:-busy} == starter ]]; then
+    "$grid" "$desk"
+else
+    "$grid" "$desk" busy "${built[@]}"
+fi
 tiles=$(grep -o '"kind"' "$desk/grid.json" | grep -c .)
 read -r _ screen_h < <(xdotool getdisplaygeometry)
 source "$here/desk-case.sh"
-case=busy
-[[ -n ${POINTER:-} ]] && case=busy-pointer
+case=${DESK:-busy}
+[[ -n ${POINTER:-} ]] && case=$case-pointer
 for program in "${programs[@]}"; do
     tag=$([[ $program == "${BASELINE:-}" ]] && echo base || echo this)
     export XDG_CONFIG_HOME="$work/config-$tag" XDG_CACHE_HOME="$work/cache-$tag" XDG_DATA_HOME="$work/data-$tag"

@@ -17,6 +17,8 @@
 # sources on a local answer server)
 # With a BINARY, that program runs instead of the build's own (a baseline).
 # QV_BENCH_PULSE=1 gives the program a private sound server to listen to.
+# QV_BENCH_PERF=FILE records a profile of the program over the window (`perf
+# record -g`, read with `perf report -i FILE --sort comm,dso,sym`).
 # Usage: thread-wakeups.sh BUILD_DIR [CASE] [SECONDS] [BINARY]
 set -euo pipefail
 build="${1:-build}"
@@ -58,12 +60,19 @@ threads >"$work/first"
 cp "$work/first" "$work/last"
 ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat")
 x_first=$(xrun)
+perf_pid=""
+if [[ -n ${QV_BENCH_PERF:-} ]]; then
+    perf record -q --call-graph dwarf,16384 -F 4999 -p "$pid" -o "$QV_BENCH_PERF" -- sleep "$span" >/dev/null 2>&1 &
+    perf_pid=$!
+    pids+=("$perf_pid")
+fi
 for _ in $(seq "$span"); do
     sleep 1
     { threads; cat "$work/last"; } | awk '!seen[$1]++' >"$work/next"
     mv "$work/next" "$work/last"
 done
 ticks=$(($(awk '{print $14 + $15}' "/proc/$pid/stat") - ticks))
+[[ -z $perf_pid ]] || wait "$perf_pid" || true
 x_ms=$(awk -v a="$x_first" -v b="$(xrun)" -v s="$span" 'BEGIN {printf "%.3f", (b - a) / s / 1e6}')
 echo "$name cpu_s_per_min=$(awk -v t="$ticks" -v c="$(getconf CLK_TCK)" -v s="$span" 'BEGIN {printf "%.2f", t / c / s * 60}') load=$(cut -d' ' -f1 /proc/loadavg)"
 awk -v s="$span" -v x="$x_ms" 'NR == FNR {for (i = 3; i <= 7; i++) a[$1, i] = $i; seen[$1] = 1; next}

@@ -64,8 +64,9 @@ void BM_EditorOpens60Rows(benchmark::State& state)
 }
 BENCHMARK(BM_EditorOpens60Rows)->Unit(benchmark::kMillisecond);
 
-// One edit of the 60-row widget, then the JSON tab: the draft's file form
-// written afresh and shown in the text.
+// One edit of the 60-row widget, then the JSON tab to its first paint: the
+// columns switched, the draft's file form written afresh into the text, the
+// preview without its canvas, painted.
 void BM_JSONSyncAfterAnEdit60Rows(benchmark::State& state)
 {
     qv::CustomWidgetEditor editor(manyRows(60), qv::Theme::windowChrome(true, false), benchHost());
@@ -85,6 +86,27 @@ void BM_JSONSyncAfterAnEdit60Rows(benchmark::State& state)
     state.counters["characters"] = editor.jsonEdit()->document()->characterCount();
 }
 BENCHMARK(BM_JSONSyncAfterAnEdit60Rows)->Unit(benchmark::kMillisecond);
+
+// The sync alone, on the JSON tab: one edit of the 60-row widget, its file
+// form written and set as the text shown.
+void BM_JSONSyncAlone60Rows(benchmark::State& state)
+{
+    qv::CustomWidgetEditor editor(manyRows(60), qv::Theme::windowChrome(true, false), benchHost());
+    editor.show();
+    editor.model().switchTo(qv::CustomWidgetEditorModel::Tab::json);
+    QApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        editor.model().setName(QStringLiteral("Many rows %1").arg(i++));
+        editor.jsonEdit()->setPlainText(qv::CustomWidgetEditorModel::maskedJSON(editor.model().draft()));
+        benchmark::DoNotOptimize(editor.jsonEdit()->document()->characterCount());
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["characters"] = editor.jsonEdit()->document()->characterCount();
+}
+BENCHMARK(BM_JSONSyncAlone60Rows)->Unit(benchmark::kMillisecond);
 
 // The sheet resized by its grip around 1200 × 820: each step laid out and painted.
 void BM_EditorResizeAt1200x820(benchmark::State& state)

@@ -54,7 +54,6 @@
 #include "services/custom/SourceReloader.h"
 #include "services/shortcuts/URLCommandHandler.h"
 #include "services/shortcuts/URLCommands.h"
-#include "services/weather/WeatherFetch.h"
 #include "services/weather/WeatherService.h"
 #include "services/personal/FocusCompanionProgress.h"
 #include "services/sound/Alarm.h"
@@ -244,8 +243,6 @@ void AppDelegate::applicationDidFinishLaunching()
     if (m_started)
         return;
     m_started = true;
-    // Tiles shown at launch fetch over HTTPS: its set-up runs beside the start.
-    WeatherFetch::warmUp();
     exportBusInterfaces();
     // The session bus ends with the session: a process left without it would
     // serve nobody, and the pair would keep starting each other.

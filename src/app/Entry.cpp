@@ -490,7 +490,8 @@ const QHash<QString, Runner>& runners()
               return captured(Snapshot::renderCustomHeroFrames(
                   r.options.value(QStringLiteral("dir")).toString(), r.options.value(QStringLiteral("fps")).toDouble(),
                   r.options.value(QStringLiteral("scale")).toDouble(),
-                  [](const QString& line) { writeOut(stdout, line + QLatin1Char('\n')); }));
+                  [](const QString& line) { writeOut(stdout, line + QLatin1Char('\n')); },
+                  r.options.value(QStringLiteral("liquid")).toBool()));
           }}},
         {QStringLiteral("--snapshot-lsintro"),
          {Application::widgets,

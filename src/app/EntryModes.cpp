@@ -490,7 +490,8 @@ const std::vector<ModeRow>& rows()
              const QString dir = arg(cl, "--hero-frames", 1);
              r.options = {{QStringLiteral("dir"), dir},
                           {QStringLiteral("fps"), shown},
-                          {QStringLiteral("scale"), bounded(cl.number(QStringLiteral("--scale")), kScale, 2)}};
+                          {QStringLiteral("scale"), bounded(cl.number(QStringLiteral("--scale")), kScale, 2)},
+                          {QStringLiteral("liquid"), cl.has(QStringLiteral("--liquid"))}};
              r.fields = {{QStringLiteral("frames"), Snapshot::frameCount(shown)}, {QStringLiteral("dir"), dir}};
          }},
         {"--snapshot-ad", 1, "ad", ModeOutput::ResultLine,

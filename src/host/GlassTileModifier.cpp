@@ -82,7 +82,7 @@ void GlassTileModifier::paintUnderlay(QPainter& painter, const QRectF& rect, dou
         kit::drawShapeShadow(painter, shape, GlassPaint::black(0.22), focused ? 10 : 6, QPointF(0, focused ? 5 : 3),
                              shapeKey(rect, corner));
         painter.save();
-        painter.setClipPath(shape);
+        painter.setClipPath(shape, Qt::IntersectClip);
         if (liquidPainter)
             liquidPainter(painter, rect);
         if (lensShade > 0)

@@ -86,19 +86,8 @@ LiquidGlassTileBackground::Placement LiquidGlassTileBackground::place(const std:
         return {LiquidRequest::bare(params), true, false};
     }
     switch (source->kind) {
-    case LiquidBackdropSource::Kind::image: {
-        params.scale = std::max(displayScale, 2.0);
-        const auto frame = frameInSpace(view, tileRect, source->space);
-        if (source->image.isNull() || !frame)
-            return {LiquidRequest::bare(params), snapshotMode, false};
-        LiquidRequest request;
-        request.backdrop = source->image;
-        request.identity = identityOf(source->image);
-        const double s = source->scale;
-        request.source = QRectF(frame->x() * s, frame->y() * s, frame->width() * s, frame->height() * s);
-        request.params = params;
-        return {request, snapshotMode, false};
-    }
+    case LiquidBackdropSource::Kind::image:
+        return inImage(*source, frameInSpace(view, tileRect, source->space), params, displayScale, snapshotMode);
     case LiquidBackdropSource::Kind::fullScreen: {
         QScreen* screen = source->screen ? source->screen.data() : QGuiApplication::primaryScreen();
         params.scale = screen ? screen->devicePixelRatio() : 2.0;
@@ -124,6 +113,24 @@ LiquidGlassTileBackground::Placement LiquidGlassTileBackground::place(const std:
     }
     }
     return {LiquidRequest::bare(params), true, false};
+}
+
+LiquidGlassTileBackground::Placement LiquidGlassTileBackground::inImage(const LiquidBackdropSource& source,
+                                                                        const std::optional<QRectF>& frame,
+                                                                        const LiquidGlassParams& base,
+                                                                        double displayScale, bool snapshotMode)
+{
+    LiquidGlassParams params = base;
+    params.scale = std::max(displayScale, 2.0);
+    if (source.image.isNull() || !frame)
+        return {LiquidRequest::bare(params), snapshotMode, false};
+    LiquidRequest request;
+    request.backdrop = source.image;
+    request.identity = identityOf(source.image);
+    const double s = source.scale;
+    request.source = QRectF(frame->x() * s, frame->y() * s, frame->width() * s, frame->height() * s);
+    request.params = params;
+    return {request, snapshotMode, false};
 }
 
 QImage LiquidGlassTileBackground::imageToShow(const Placement& placement)

@@ -41,6 +41,10 @@ public:
     // host's source (none: bare glass).
     static Placement place(const std::optional<LiquidBackdropSource>& source, const QWidget* view,
                            const QRectF& tileRect, const LiquidGlassParams& params, bool snapshotMode);
+    // The request of glass filling `frame` of a picture source's space (its
+    // points); drawn at `displayScale`, at least 2.
+    static Placement inImage(const LiquidBackdropSource& source, const std::optional<QRectF>& frame,
+                             const LiquidGlassParams& params, double displayScale, bool snapshotMode);
     // The rectangle of `rect` (in `view`) in the coordinate space called
     // `space`: the nearest ancestor whose "qvCoordinateSpace" property names it.
     static std::optional<QRectF> frameInSpace(const QWidget* view, const QRectF& rect, const QString& space);

@@ -272,6 +272,31 @@ struct TextIndex {
 
 Layout::~Layout() = default;
 
+bool Layout::retextOne(const QString& from, const QString& to)
+{
+    if (from.isEmpty() || from.size() != to.size())
+        return false;
+    int found = -1;
+    for (size_t i = 0; i < d->recs.size(); ++i) {
+        const Record& r = d->recs[i];
+        if (r.node->kind != Node::Kind::Text || r.extra < 0 || size_t(r.extra) >= d->textCount)
+            continue;
+        const TextLines& t = d->texts[size_t(r.extra)];
+        if (t.lines.size() != 1 || t.lines[0] != from)
+            continue;
+        if (found >= 0)
+            return false;
+        found = int(i);
+    }
+    if (found < 0)
+        return false;
+    // The styling it was laid in, from the root down.
+    NodeSet path;
+    for (int p = d->recs[size_t(found)].parent; p >= 0; p = d->recs[size_t(p)].parent)
+        path.prepend(d->recs[size_t(p)].node);
+    return retext(from, to, envAlong(m_env, path).font);
+}
+
 std::optional<QRegion> Layout::setTexts(const std::vector<TextEdit>& edits)
 {
     if (m_root.isEmpty() || d->recs.empty())

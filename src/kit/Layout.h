@@ -54,6 +54,11 @@ public:
     // nothing, where no such text lies or `to` takes another width: the
     // caller lays the tree out anew.
     bool retext(const QString& from, const QString& to, const Font& font);
+    // The same for the one laid text that shows `from` whole on one line, in
+    // the font it was laid in (found up the laid tree, through content built
+    // while laying out): false, changing nothing, where no text or more than
+    // one shows it, or `to` takes another width.
+    bool retextOne(const QString& from, const QString& to);
 
     // For a kind that keeps its tree between readings: gives the texts marked
     // `id` (`Text(...).id(id)`, through any single-content modifiers) their

@@ -15,7 +15,7 @@ namespace qv {
 
 namespace {
 
-double clamped(double level) { return std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : 0.0; }
+double clampedLevel(double level) { return std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : 0.0; }
 
 } // namespace
 
@@ -74,27 +74,27 @@ void LevelSlider::place(const QRectF& rect)
     show();
 }
 
-double LevelSlider::shownLevel() const { return clamped(m_dragging.value_or(m_value)); }
+double LevelSlider::shownLevel() const { return clampedLevel(m_dragging.value_or(m_value)); }
 
 double LevelSlider::levelAt(double x, double width)
 {
     const double level = width > 1 ? x / width : x;
-    return clamped(level);
+    return clampedLevel(level);
 }
 
 double LevelSlider::fillWidth(double level, double width)
 {
-    return std::clamp(clamped(level) * width, 0.0, std::max(width, 0.0));
+    return std::clamp(clampedLevel(level) * width, 0.0, std::max(width, 0.0));
 }
 
-QString LevelSlider::percentText(double level) { return Formatters::percent(clamped(level)); }
+QString LevelSlider::percentText(double level) { return Formatters::percent(clampedLevel(level)); }
 
 void LevelSlider::paint(QPainter& p, const QRectF& rect, double level, const QColor& tint, const QColor& track,
                         double barHeight)
 {
     if (rect.width() <= 0 || barHeight <= 0)
         return;
-    const double f = clamped(level);
+    const double f = clampedLevel(level);
     const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -123,7 +123,7 @@ void LevelSlider::setAccessibleValue(double level) { report(std::clamp(level, 0.
 
 void LevelSlider::stepAccessibleValue(int direction)
 {
-    const double v = clamped(m_value);
+    const double v = clampedLevel(m_value);
     report(std::clamp(v + direction * levelStep, 0.0, 1.0));
 }
 
@@ -179,7 +179,7 @@ void LevelSlider::mouseReleaseEvent(QMouseEvent* event)
 
 void LevelSlider::keyPressEvent(QKeyEvent* event)
 {
-    const double v = clamped(m_value);
+    const double v = clampedLevel(m_value);
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Down:

@@ -11,6 +11,7 @@
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -265,6 +266,13 @@ Preferences::Preferences(const QString& filePath, QObject* parent)
     readFile();
 }
 
+void Preferences::advanceRevision()
+{
+    // One count for every domain: a new domain never takes an old one's number.
+    static std::atomic<quint64> counter{0};
+    m_revision = ++counter;
+}
+
 QString Preferences::fileStamp() const
 {
     struct stat st {};
@@ -279,6 +287,7 @@ QString Preferences::fileStamp() const
 
 void Preferences::readFile()
 {
+    advanceRevision();
     const StoredFile::ReadBytes file = StoredFile::read(m_path, MaxFileBytes);
     m_seen = fileStamp();
     QString why = file.error;
@@ -477,6 +486,7 @@ void Preferences::setValue(const QString& key, const QVariant& value)
     } else {
         m_pending.insert(key, value);
     }
+    advanceRevision();
     emit changed(key);
 }
 
@@ -488,6 +498,7 @@ void Preferences::remove(const QString& key)
     } else {
         m_pending.insert(key, std::nullopt);
     }
+    advanceRevision();
     emit changed(key);
 }
 
@@ -628,6 +639,7 @@ std::optional<QVariantMap> Preferences::readJsonMap(const QByteArray& bytes, QSt
 void Preferences::setVolatileOverlay(bool on)
 {
     m_overlayOn = on;
+    advanceRevision();
     if (!on) {
         m_overlay.clear();
         m_overlayRemoved.clear();

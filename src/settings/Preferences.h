@@ -86,6 +86,11 @@ public:
     void setVolatileOverlay(bool on);
     bool volatileOverlay() const { return m_overlayOn; }
 
+    // Changes whenever a value may read otherwise (a write, a removal, the
+    // file read again, the overlay switched), and differs between domains:
+    // a reading kept beside it stays good while it is the same.
+    quint64 revision() const { return m_revision; }
+
     // The largest preferences file that is read.
     static constexpr qint64 MaxFileBytes = 8 * 1024 * 1024;
 
@@ -116,6 +121,8 @@ private:
     QString m_lastError;
     QHash<QString, QVariant> m_overlay;
     QSet<QString> m_overlayRemoved;
+    quint64 m_revision = 0;
+    void advanceRevision();
 };
 
 } // namespace qv

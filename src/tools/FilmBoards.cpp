@@ -97,7 +97,7 @@ GridLayout secondLayout()
                   {"stopwatch", S::small, 7, 1},   {"countdown", S::wide, 3, 2},   {"crypto", S::small, 6, 2},
                   {"clock", S::small, 7, 2},       {"passwordgenerator", S::wideTall, 0, 3},
                   {"dropzone", S::wide, 3, 3},     {"currency", S::wide, 3, 4},      {"unitconverter", S::large, 5, 3},
-                  {"timer", S::tall, 7, 3}},
+                  {"timer", S::small, 7, 3},       {"pomodoro", S::small, 7, 4}},
                  0, false);
 }
 
@@ -106,8 +106,8 @@ GridLayout swapLayout()
     return build({{"calendar", S::large, 0, 0},    {"network", S::wide, 2, 0},     {"battery", S::wide, 2, 1},
                   {"countdown", S::wide, 0, 2},    {"dropzone", S::wide, 2, 2},    {"weather", S::large, 0, 3},
                   {"nowplaying", S::large, 2, 3},  {"system", S::large, 4, 0},     {"stocks", S::tall, 6, 0},
-                  {"yearprogress", S::wide, 4, 2}, {"pomodoro", S::small, 6, 2},   {"reminders", S::tall, 4, 3},
-                  {"crypto", S::tall, 5, 3},       {"timer", S::small, 6, 3},      {"calendar", S::small, 6, 4},
+                  {"yearprogress", S::wide, 4, 2}, {"pomodoro", S::small, 6, 2},   {"reminders", S::large, 4, 3},
+                  {"crypto", S::small, 6, 3},      {"timer", S::small, 6, 4},
                   {"unitconverter", S::large, 7, 0}, {"apps", S::large, 9, 0},     {"quote", S::banner, 7, 2},
                   {"shortcut", S::small, 10, 2},   {"clock", S::large, 7, 3},      {"btdevices", S::wide, 9, 3},
                   {"passwordgenerator", S::wide, 9, 4}},

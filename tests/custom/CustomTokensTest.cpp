@@ -76,6 +76,24 @@ TEST_F(TokensTest, AnalysesOfAText)
         EXPECT_FALSE(CustomTokens::isSchema4Token(QString::fromLatin1(t))) << t;
 }
 
+// A tile whose texts do not follow the clock works its values out only when
+// what it reads changed: a token read here as steady that reads otherwise
+// as time passes would leave the tile showing an old value.
+TEST_F(TokensTest, WhatFollowsTheClock)
+{
+    for (const char* t : {"{time}", "{date}", "{weekday}", "{time:HH:mm:ss}", "{date:d MMM}", "{uptime}",
+                          "{time@Tokyo}", "{days:2026-12-24}", "{countdown:2026-12-24}", "{timer:tea}",
+                          "{running:tea}", "{greeting}", "{week}", "{progress.day}", "{moon.phase}", "{sun.rise}",
+                          "{weather.temp}", "{event.in}", "{music.title}", "{front}", "{pick:a}", "{calc:[cpu] * 2}",
+                          "{data:updated|relative}", "{item:when|relative}", "{data}", "{nope}", "{cpu} at {time}"})
+        EXPECT_TRUE(CustomTokens::followsClock(QString::fromLatin1(t))) << t;
+    for (const char* t : {"Plain text", "{cpu} %", "{ram.used}", "{disk.free} GB free", "{battery.state}", "{gpu|pad:2}",
+                          "{host}", "{user}", "{net.down|bytes}/s", "{ip}", "{temp.chip}", "{fan.percent}", "{power}",
+                          "{data:items.@count}", "{data.prices:0.price|round:2}", "{item:title|upper}", "{item}",
+                          "{count:water}", "{checked:list}", "{choice:city}", "{var:x}", "{data:at|date:d MMM}"})
+        EXPECT_FALSE(CustomTokens::followsClock(QString::fromLatin1(t))) << t;
+}
+
 TEST_F(TokensTest, UnknownTokensInOrder)
 {
     const QString formula240 = QString(240, u'1');

@@ -1,3 +1,4 @@
+#include "CustomActionWorld.h"
 #include "CustomViewFixture.h"
 
 #include "custom/document/CustomHostAccess.h"
@@ -23,56 +24,9 @@ using namespace qv::customview;
 
 namespace {
 
-struct AddressNotices : platform::DesktopNotifier {
-    void post(const QString&, const QString&) override {}
-};
-
-// The element stores over a preferences file, a recording launcher and a
-// recording question whose answer the test sets.
-struct Addresses : ::testing::Test {
-    test::ScopedDataHome home;
-    QTemporaryDir system;
-    QByteArray oldDirs = qgetenv("XDG_DATA_DIRS"), oldHome = qgetenv("XDG_DATA_HOME");
-    std::unique_ptr<Preferences> prefs = std::make_unique<Preferences>(home.path() + QStringLiteral("/defaults.json"));
-    CustomVariables variables{*prefs};
-    AddressNotices notices;
-    std::unique_ptr<CustomStores> stores = std::make_unique<CustomStores>(*prefs, variables, notices, home.dataDir());
-    QList<QUrl> opened;
-    QStringList started;
-    QStringList asked; // the details shown
-    bool answer = true;
-
-    Addresses()
-    {
-        Preferences::resetStandard();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/share"));
-        qputenv("XDG_DATA_DIRS", QFile::encodeName(system.path()));
-        QDir().mkpath(system.path() + "/applications");
-        QFile f(system.path() + "/applications/org.example.Tea.desktop");
-        f.open(QIODevice::WriteOnly);
-        f.write("[Desktop Entry]\nType=Application\nName=Tea Brewer\nExec=/usr/bin/tea-brewer\n");
-        f.close();
-        WidgetAction::setLauncherForTesting(WidgetAction::Launcher{
-            [this](const QString& p, const QStringList&) {
-                started.append(p);
-                return true;
-            },
-            [this](const QUrl& u) {
-                opened.append(u);
-                return true;
-            }});
-        CustomActionRunner::setAsk([this](const QString&, const QString& detail) {
-            asked.append(detail);
-            return answer;
-        });
-    }
-    ~Addresses() override
-    {
-        CustomActionRunner::setAsk(std::nullopt);
-        WidgetAction::setLauncherForTesting(std::nullopt);
-        qputenv("XDG_DATA_DIRS", oldDirs);
-        qputenv("XDG_DATA_HOME", oldHome);
-    }
+// The action world, with the Tea Brewer installed.
+struct Addresses : CustomActionWorld {
+    Addresses() { Preferences::resetStandard(); }
     CustomValueBag values(const CustomWidgetDefinition& d, const QByteArray& answer = "{\"token\":\"T0K3N\",\"id\":\"7\"}")
     {
         CustomValueBag bag = CustomValueBag::empty(QDateTime::currentDateTime());

@@ -1,3 +1,4 @@
+#include "CustomActionWorld.h"
 #include "CustomViewFixture.h"
 
 #include "custom/runtime/CustomWidgetRuntime.h"
@@ -27,55 +28,10 @@ using namespace qv::customview;
 
 namespace {
 
-struct NoNotices : platform::DesktopNotifier {
-    void post(const QString&, const QString&) override {}
-};
-
-// A data home of its own, fake applications in a temporary XDG_DATA_DIRS,
-// the element stores over a preferences file, and a recording launcher.
-struct Controls : ::testing::Test {
-    test::ScopedDataHome home;
-    QTemporaryDir system;
-    QByteArray oldDirs = qgetenv("XDG_DATA_DIRS"), oldHome = qgetenv("XDG_DATA_HOME");
-    std::unique_ptr<Preferences> prefs = std::make_unique<Preferences>(home.path() + QStringLiteral("/defaults.json"));
-    CustomVariables variables{*prefs};
-    NoNotices notices;
-    std::unique_ptr<CustomStores> stores = std::make_unique<CustomStores>(*prefs, variables, notices, home.dataDir());
-    QList<QPair<QString, QStringList>> started;
-    QList<QUrl> opened;
-
-    Controls()
-    {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/share"));
-        qputenv("XDG_DATA_DIRS", QFile::encodeName(system.path()));
-        QDir().mkpath(system.path() + "/applications");
-        write("org.example.Tea.desktop", "[Desktop Entry]\nType=Application\nName=Tea Brewer\nName[de]=Teekocher\nExec=/usr/bin/tea-brewer\n");
-        write("hidden.desktop", "[Desktop Entry]\nType=Application\nName=Secret\nNoDisplay=true\nExec=/usr/bin/secret\n");
-        WidgetAction::setLauncherForTesting(WidgetAction::Launcher{
-            [this](const QString& p, const QStringList& a) {
-                started.append({p, a});
-                return true;
-            },
-            [this](const QUrl& u) {
-                opened.append(u);
-                return true;
-            }});
-        // The user says yes to an app's first start.
-        CustomActionRunner::setAsk([](const QString&, const QString&) { return true; });
-    }
-    ~Controls() override
-    {
-        CustomActionRunner::setAsk(std::nullopt);
-        WidgetAction::setLauncherForTesting(std::nullopt);
-        qputenv("XDG_DATA_DIRS", oldDirs);
-        qputenv("XDG_DATA_HOME", oldHome);
-    }
-    void write(const char* name, const QByteArray& text)
-    {
-        QFile f(system.path() + "/applications/" + name);
-        f.open(QIODevice::WriteOnly);
-        f.write(text);
-    }
+// The action world, with a hidden application beside the Tea Brewer; the
+// user says yes to an app's first start.
+struct Controls : CustomActionWorld {
+    Controls() { writeApp("hidden.desktop", "[Desktop Entry]\nType=Application\nName=Secret\nNoDisplay=true\nExec=/usr/bin/secret\n"); }
     void run(const QString& kind, const QString& target, const CustomWidgetDefinition& d = CustomWidgetDefinition())
     {
         CustomAction a;

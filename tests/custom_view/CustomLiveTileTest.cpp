@@ -226,8 +226,10 @@ struct QuietNotices : platform::DesktopNotifier {
 };
 } // namespace
 
-// Every tile's values hold the stores' timers: a running timer lays out the
-// tile that shows it each second, and no other tile.
+// Every tile's values hold the stores' timers: a running timer repaints the
+// tile that shows it each second, and no other tile. Its next second takes
+// the time's place in the laid tile: the tile is not laid out again, and only
+// the time is repainted.
 TEST(CustomLiveTile, ARunningTimerLaysOutOnlyTheTileThatShowsIt)
 {
     test::ScopedDataHome home;
@@ -246,15 +248,35 @@ TEST(CustomLiveTile, ARunningTimerLaysOutOnlyTheTileThatShowsIt)
     auto timer = tile(widget(QStringLiteral(R"({"schema": 6, "id": "CCCCCCCC-0000-0000-0000-000000000006", "name": "T",
         "sizes": ["small"], "rows": [{"elements": [{"type": "timer", "name": "tea", "minutes": 3, "text": "Tea"}]}]})")),
                       WidgetSize::small, env, sources);
-    const int otherLaid = other->layouts(), timerLaid = timer->layouts();
-    const qint64 at = QDateTime::currentSecsSinceEpoch();
-    for (int i = 0; i < 2; ++i) {
-        while (QDateTime::currentSecsSinceEpoch() < at + i + 1)
-            QThread::msleep(20);
+    const int otherLaid = other->layouts(), otherPainted = other->changedUpdates();
+    const int timerLaid = timer->layouts(), timerPainted = timer->changedUpdates();
+    const auto shownTime = [&] {
+        for (const auto& t : timer->bodyLayout().texts())
+            if (t.lines.size() == 1 && t.lines.first().contains(QLatin1Char(':')))
+                return t.lines.first();
+        return QString();
+    };
+    // Ticks until the time shown moves, twice.
+    QStringList times{shownTime()};
+    QElapsedTimer waited;
+    waited.start();
+    while (times.size() < 3 && waited.elapsed() < 5000) {
+        QThread::msleep(50);
         clock.fire();
         other->refresh();
         timer->refresh();
+        if (shownTime() != times.last()) {
+            times << shownTime();
+            EXPECT_LT(timer->lastChangedRegion().boundingRect().height(), timer->height() / 2) << "only its time repaints";
+        }
     }
     EXPECT_EQ(other->layouts(), otherLaid) << "a timer it does not show";
-    EXPECT_EQ(timer->layouts(), timerLaid + 2) << "its timer's each second";
+    EXPECT_EQ(other->changedUpdates(), otherPainted);
+    EXPECT_EQ(timer->layouts(), timerLaid) << "its time retexted in place";
+    EXPECT_EQ(timer->changedUpdates(), timerPainted + 2) << "its time's each second, only those";
+    ASSERT_EQ(times.size(), 3) << "its time ticks";
+    EXPECT_FALSE(times.first().isEmpty());
+    // Laid out afresh, it shows what it showed in place.
+    timer->relayout();
+    EXPECT_EQ(shownTime(), times.last());
 }

@@ -1,11 +1,14 @@
 #include "scene/SceneFixtures.h"
 
+#include "kit/Layout.h"
+#include "parts/Fill3D.h"
 #include "parts/Material3D.h"
 #include "parts/PlateMaterial.h"
 #include "support/PixelDifference.h"
 
 #include <QPainter>
 #include <QPixmap>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -78,3 +81,30 @@ TEST(Material3D, PlatesWellsAndGroovesDraw)
     EXPECT_EQ(img.pixel(2 * (130 + 33), 2 * (70 + 12)), QColor(40, 60, 90).rgba());
 }
 
+
+TEST(Material3D, Fill3DIsTheRaisedPlateOfItsShapeWhereItIsLaidOut)
+{
+    // A gradient plate behind a 100 × 30 box 20 points in, at scale 2: the
+    // plate drawn there by hand, its shadow the edge's strength and its depth
+    // the plate's.
+    const kit::Fill gradient = kit::Fill::linear({QColor(200, 60, 60), QColor(60, 60, 200)});
+    const auto picture = [](const std::function<void(QPainter&)>& paint) {
+        QImage img(2 * 140, 2 * 70, QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor(40, 60, 90));
+        img.setDevicePixelRatio(2);
+        QPainter p(&img);
+        paint(p);
+        return img;
+    };
+    for (const InsettableShape shape : {InsettableShape::capsule(), InsettableShape::rounded(6)}) {
+        kit::Layout layout;
+        layout.run(kit::Spacer(0).frame(100, 30).background(fill3D(shape, gradient, 0.5, 3)).offset(20, 20).frame(140, 70,
+                                                                                                              kit::Alignment::TopLeading),
+                   QSizeF(140, 70));
+        const QImage laid = picture([&](QPainter& p) { layout.paint(p); });
+        const QImage drawn = picture([&](QPainter& p) {
+            PlateMaterial{shape, gradient.brush(QRectF(0, 0, 100, 30)), true, 3, 0.5, 2}.paintIn(p, QRectF(20, 20, 100, 30));
+        });
+        EXPECT_EQ(test::differences(laid, drawn), "") << int(shape.kind);
+    }
+}

@@ -105,6 +105,11 @@ TEST(WeatherFetch, ConnectionRefusedIsANetworkFailureAndNoOriginIsABadAddress)
     } // the port is closed now
     const WeatherReply reply = fetchUrl(origin.resolved(QUrl(QStringLiteral("/x"))));
     EXPECT_EQ(reply.error, WxFetchError::network);
+    // An HTTPS request first waits for the TLS set-up off the main thread, then goes out.
+    QUrl secure = origin.resolved(QUrl(QStringLiteral("/x")));
+    secure.setScheme(QStringLiteral("https"));
+    EXPECT_EQ(fetchUrl(secure).error, WxFetchError::network);
+    EXPECT_TRUE(WeatherFetch::warmUp().isFinished());
     EXPECT_EQ(fetchUrl(WeatherFetch::address(QUrl(), QStringLiteral("/x"), {})).error, WxFetchError::badURL);
 }
 

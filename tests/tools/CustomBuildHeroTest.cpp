@@ -1,4 +1,6 @@
 #include "app/CustomDrawing.h"
+#include "host/LiquidGlassTileBackground.h"
+#include "host/WidgetHostView.h"
 #include "support/PixelDifference.h"
 #include "support/TestEnv.h"
 #include "time/SnapshotClock.h"
@@ -153,4 +155,42 @@ TEST(CustomBuildHero, ARowEasesIntoTheTile)
     EXPECT_NE(test::differences(easing, with), std::string());
     EXPECT_NE(test::differences(easing, without), std::string());
     EXPECT_EQ(test::differences(with, tileAt(done + 1.0)), std::string()); // at rest once eased
+}
+
+// A liquid tile's glass cuts the wallpaper shown behind it exactly where the
+// tile is drawn: fitted into the 282 × 188 tile area with 11 points around.
+TEST(CustomBuildHero, ALiquidTileCutsTheWallpaperWhereItIsDrawn)
+{
+    test::ScopedDataHome home;
+    auto stores = CaptureStores::make({});
+    ASSERT_TRUE(stores);
+    CustomBuildHero::Setup setup;
+    setup.theme = stores->theme.get();
+    setup.ticker = stores->clock.get();
+    setup.liquidTile = true;
+    const double fit = std::min(260.0 / 312, 166.0 / 204);
+    const QSizeF drawn = QSizeF(312, 204) * fit;
+    const QRectF expected = QRectF(QPointF((282 - drawn.width()) / 2, (188 - drawn.height()) / 2), drawn);
+    {
+        CustomBuildHero hero(setup);
+        ASSERT_EQ(hero.tiles().size(), 6);
+        for (WidgetHostView* tile : hero.tiles()) {
+            const auto source = tile->environment().liquidBackdrop;
+            ASSERT_TRUE(source && !source->image.isNull());
+            EXPECT_EQ(source->image.size(), QSize(564, 376)); // the tile area's wallpaper, 2 pixels a point
+            const QRectF cut = LiquidGlassTileBackground::place(source, tile, QRectF(tile->rect()), {}, true).request.source;
+            EXPECT_NEAR(cut.x(), 2 * expected.x(), 1.5);
+            EXPECT_NEAR(cut.y(), 2 * expected.y(), 1.5);
+            EXPECT_NEAR(cut.width(), 2 * expected.width(), 0.5);
+            EXPECT_NEAR(cut.height(), 2 * expected.height(), 0.5);
+        }
+    }
+    // Without a wallpaper shown, or in the hero's own dark glass, nothing is refracted.
+    for (const auto& [backdrop, liquid] : {std::pair{false, true}, std::pair{true, false}}) {
+        setup.showsBackdrop = backdrop;
+        setup.liquidTile = liquid;
+        CustomBuildHero hero(setup);
+        for (WidgetHostView* tile : hero.tiles())
+            EXPECT_FALSE(tile->environment().liquidBackdrop) << backdrop << liquid;
+    }
 }

@@ -55,8 +55,8 @@ TEST(FilmBoards, EachLayoutCoversItsBoardExactly)
         GridLayout (*make)();
         int columns, rows, count, firstOrder;
     } cases[] = {{"showcase", FilmBoards::showcaseLayout, 11, 5, 16, 0},
-                 {"second", FilmBoards::secondLayout, 8, 5, 12, 0},
-                 {"swap", FilmBoards::swapLayout, 11, 5, 22, 0},
+                 {"second", FilmBoards::secondLayout, 8, 5, 13, 0},
+                 {"swap", FilmBoards::swapLayout, 11, 5, 21, 0},
                  {"main", FilmBoards::mainLayout, 12, 6, 31, 1}};
     for (const char* store : {static_cast<const char*>(nullptr), "1"}) {
         EnvValue variant("QVN_FILM_STORE", store);
@@ -88,8 +88,8 @@ TEST(FilmBoards, EachLayoutCoversItsBoardExactly)
     EXPECT_FALSE(showcase.instances.at(1).settings);
 }
 
-// The lock film's tiles and the boards' wide slots (two and three cells) stand at a size their kind offers.
-TEST(FilmBoards, WideSlotsHoldASizeTheirKindOffers)
+// The lock film's tiles and every board's tiles stand at a size their kind offers.
+TEST(FilmBoards, EveryTileStandsAtASizeItsKindOffers)
 {
     registerBuiltInWidgetViews();
     for (const char* store : {static_cast<const char*>(nullptr), "1"}) {
@@ -97,9 +97,7 @@ TEST(FilmBoards, WideSlotsHoldASizeTheirKindOffers)
         QList<WidgetInstance> tiles = FilmLock::filmLockPlaced();
         for (GridLayout (*make)() : {FilmBoards::showcaseLayout, FilmBoards::secondLayout, FilmBoards::swapLayout,
                                      FilmBoards::mainLayout})
-            for (const WidgetInstance& tile : make().instances)
-                if (rows(tile.size) == 1 && columns(tile.size) > 1)
-                    tiles << tile;
+            tiles << make().instances;
         for (const WidgetInstance& tile : tiles) {
             const WidgetDefinitionPtr definition = WidgetRegistry::definition(tile.kind);
             ASSERT_TRUE(definition) << tile.kind.toStdString();
@@ -148,7 +146,7 @@ TEST(FilmBoards, LayoutDescriptions)
     EXPECT_EQ(desk.keys(), (QStringList{"cell", "columns", "corner", "first", "padBottom", "padH", "padTop", "rows",
                                         "second", "spacing"}));
     EXPECT_EQ(desk["first"].toArray().size(), 16);
-    EXPECT_EQ(desk["second"].toArray().size(), 22);
+    EXPECT_EQ(desk["second"].toArray().size(), 21);
     EXPECT_EQ(desk["padTop"].toInt(), 156);
     EXPECT_EQ(desk["first"].toArray().first().toObject(),
               (QJsonObject{{"kind", "weather"}, {"col", 0}, {"row", 0}, {"cols", 4}, {"rows", 3}}));

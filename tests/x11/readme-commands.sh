@@ -209,9 +209,9 @@ row 'quorvane --snapshot-lsintro i.png [PAGE]   # one page (0–4) of the lock-s
 row 'quorvane --snapshot-promo p.png [--triple] [--store N] [--boxfair 1–5] [--appstore-badge FILE] [--scale X]   # the promotional board: live tiles on a drawn laptop in two (or three) glass looks, or a partner-store scene, 1600 × 1000 points' 0 \
     '^promo ok=true png 1600x1000 promo ok=false reason=the output folder does not exist 1 promo ok=true png 1600x1000 $' \
     'quorvane --snapshot-promo p.png --scale 1 2>&1 | tr "\n" " "; png p.png | tr "\n" " "; quorvane --snapshot-promo missing/p.png 2>&1 | tr "\n" " "; echo -n "$? "; quorvane --snapshot-promo b.png --boxfair 5 --scale 1 2>&1 | tr "\n" " "; png b.png | tr "\n" " "'
-row 'quorvane --hero-frames DIR [FPS] [--scale X]   # the custom build hero'"'"'s loop (11.1 s) as DIR/frame-00000.png … and DIR/poster.png, 1100 × 188 points' 0 \
-    '^frames 11 fps 1\.0 seconds 11\.1 hero ok=true frames=11 dir=h 12 png 1100x188 $' \
-    'quorvane --hero-frames h 1 --scale 1 2>&1 | tr "\n" " "; ls h | wc -l | tr "\n" " "; png h/poster.png | tr "\n" " "'
+row 'quorvane --hero-frames DIR [FPS] [--liquid] [--scale X]   # the custom build hero'"'"'s loop (11.1 s) as DIR/frame-00000.png … and DIR/poster.png, 1100 × 188 points' 0 \
+    '^frames 11 fps 1\.0 seconds 11\.1 hero ok=true frames=11 dir=h 12 png 1100x188 frames 11 fps 1\.0 seconds 11\.1 hero ok=true frames=11 dir=l differs$' \
+    'quorvane --hero-frames h 1 --scale 1 2>&1 | tr "\n" " "; ls h | wc -l | tr "\n" " "; png h/poster.png | tr "\n" " "; quorvane --hero-frames l 1 --liquid --scale 1 2>&1 | tr "\n" " "; cmp -s h/poster.png l/poster.png || echo differs'
 row 'quorvane --film DIR stacks FRAMES [--start S] [--fps N] [--scale X]   # the stacking demonstration as DIR/frame-00000.png …, 920 × 640' 0 \
     '^film ok=true scene=stacks frames=3 dir=f png 920x640 3$' \
     'quorvane --film f stacks 3 --start 2.7 --fps 30 --scale 2 2>&1 | tr "\n" " "; png f/frame-00002.png | tr "\n" " "; ls f | grep -c "^frame-0000[0-2]\.png$"'

@@ -6,11 +6,43 @@
 #include "services/network/WebAddress.h"
 #include "settings/Preferences.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace qv::CustomHostAccess {
 
 namespace {
 
 QStringList chosen() { return Preferences::standard().stringList(preferenceKey()); }
+
+// A tile asks on every tick: the list is read again only once the
+// preferences changed, and each address is judged once.
+bool isChosen(const QString& e)
+{
+    thread_local const Preferences* domain = nullptr;
+    thread_local quint64 revision = 0;
+    thread_local QSet<QString> kept;
+    const Preferences& prefs = Preferences::standard();
+    if (domain != &prefs || revision != prefs.revision()) {
+        const QStringList list = prefs.stringList(preferenceKey());
+        kept = QSet<QString>(list.begin(), list.end());
+        domain = &prefs;
+        revision = prefs.revision();
+    }
+    return kept.contains(e);
+}
+
+std::optional<QString> judgedHost(const QString& address)
+{
+    thread_local QHash<QString, std::optional<QString>> judged;
+    if (const auto it = judged.constFind(address); it != judged.constEnd())
+        return *it;
+    const auto host = homeHost(address);
+    if (judged.size() >= 256)
+        judged.clear();
+    judged.insert(address, host);
+    return host;
+}
 
 QString entry(const QUuid& widget, const QString& host)
 {
@@ -41,8 +73,8 @@ std::optional<QString> homeHost(const QString& address)
 
 bool isConfirmed(const QUuid& widget, const QString& address)
 {
-    const auto host = homeHost(address);
-    return !host || chosen().contains(entry(widget, *host));
+    const auto host = judgedHost(address);
+    return !host || isChosen(entry(widget, *host));
 }
 
 void confirm(const QUuid& widget, const QString& address)

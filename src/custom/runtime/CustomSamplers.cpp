@@ -75,8 +75,12 @@ void CustomSamplers::sampleSystemIfDue(const QDateTime& now)
     service.snapshot(now, [self](const SystemSnapshot& snapshot) {
         if (!self)
             return;
-        self->m_system = snapshot;
         self->m_systemBusy = false;
+        if (self->m_system == snapshot && self->m_batteryTold == self->m_battery)
+            return;
+        self->m_system = snapshot;
+        self->m_batteryTold = self->m_battery;
+        ++self->m_systemRevision;
         emit self->changed();
     });
 }
@@ -123,9 +127,9 @@ void CustomSamplers::sampleNetworkIfDue(const QDateTime& now)
     if (m_lastNet && double(m_lastNet->at.msecsTo(now)) / 1000.0 < networkStep)
         return;
     const NetSample sample = readNetwork(now);
-    const auto address = m_network.address;
+    const CustomAppValues::Net before = m_network;
     m_network = rates(m_lastNet, sample);
-    m_network.address = address;
+    m_network.address = before.address;
     if (!m_network.address) {
         if (const auto list = platform::NetworkInterfaces::list())
             for (const auto& e : *list)
@@ -136,6 +140,9 @@ void CustomSamplers::sampleNetworkIfDue(const QDateTime& now)
                 }
     }
     m_lastNet = sample;
+    if (m_network == before)
+        return;
+    ++m_networkRevision;
     emit changed();
 }
 
@@ -208,9 +215,12 @@ void CustomSamplers::sampleSensorsIfDue(const QDateTime& now)
     m_sensorsBusy = true;
     QPointer<CustomSamplers> self(this);
     sampleSensorsTask(self, m_sys, m_energy, [self](CustomAppValues::Sensors sensors, Energy energy) {
-        self->m_sensors = sensors;
         self->m_energy = energy;
         self->m_sensorsBusy = false;
+        if (self->m_sensors == sensors)
+            return;
+        self->m_sensors = sensors;
+        ++self->m_sensorsRevision;
         emit self->changed();
     });
 }

@@ -44,6 +44,11 @@ public:
     const std::optional<BatterySnapshot>& battery() const { return m_battery; }
     const CustomAppValues::Net& network() const { return m_network; }
     const CustomAppValues::Sensors& sensors() const { return m_sensors; }
+    // Each grows when its readings change (a reading that reads as before
+    // changes nothing and tells no one).
+    quint64 systemRevision() const { return m_systemRevision; }
+    quint64 networkRevision() const { return m_networkRevision; }
+    quint64 sensorsRevision() const { return m_sensorsRevision; }
 
     // Summed byte counters of the links that are up and not loopback.
     NetSample readNetwork(const QDateTime& now) const;
@@ -78,6 +83,8 @@ private:
     bool m_sensorsBusy = false;
     SystemDataService* m_systemData = nullptr;
     Energy m_energy;
+    std::optional<BatterySnapshot> m_batteryTold; // the battery as of the last system change told
+    quint64 m_systemRevision = 0, m_networkRevision = 0, m_sensorsRevision = 0;
 };
 
 } // namespace qv

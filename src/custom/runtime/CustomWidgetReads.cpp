@@ -5,6 +5,7 @@
 #include "custom/values/CustomTokens.h"
 
 #include <QHashFunctions>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <mutex>
@@ -115,7 +116,7 @@ std::shared_ptr<const Facts> makeFacts(const CustomWidgetDefinition& d)
                 f->timerLengths.insert(CustomTimers::nameOf(e), CustomTimers::minutesOf(e));
             f->showsSeconds = true;
             break;
-        case CustomElementType::clock: f->showsSeconds = true; break;
+        case CustomElementType::clock: f->showsSeconds = f->showsClockFace = true; break;
         case CustomElementType::calendar:
         case CustomElementType::week: f->showsDay = true; break;
         case CustomElementType::list: f->listsEntries = true; break;
@@ -123,6 +124,9 @@ std::shared_ptr<const Facts> makeFacts(const CustomWidgetDefinition& d)
         default: break;
         }
     }
+    f->followsClock = f->showsSeconds || !f->turningChoices.isEmpty() || !f->timers.isEmpty() || f->hasAlerts
+        || f->readsCalendarList
+        || std::any_of(f->templates.cbegin(), f->templates.cend(), [](const QString& t) { return CustomTokens::followsClock(t); });
     return f;
 }
 

@@ -47,9 +47,14 @@ struct Facts {
     QList<CustomElement> turningChoices; // choices that turn on their own ("every")
     QList<CustomElement> timers;         // timer elements
     bool showsSeconds = false;           // a clock face or a timer
+    bool showsClockFace = false;
     bool showsDay = false;               // a month grid or a week strip
     bool listsEntries = false;           // lists and tables: their entries' texts may follow the time
     bool showsPictures = false;          // image elements
+    // Anything shown may change with the time alone (beyond the minute of a
+    // list and the day): a time token, a relative date, a timer, a clock
+    // face, a turning choice, an alert, the calendar.
+    bool followsClock = false;
     // Where elements take a number beside their text (a gauge's share, a
     // colour rule): each element's path and text, and each charted item's
     // first token.

@@ -13,6 +13,7 @@
 #include "custom/stores/CustomTimers.h"
 #include "custom/values/CustomTokens.h"
 #include "custom/values/CustomValue.h"
+#include "platform/FreedPages.h"
 #include "services/calendar/CalendarEventItem.h"
 #include "services/calendar/CalendarService.h"
 #include "services/media/MediaNowPlayingService.h"
@@ -37,7 +38,6 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <malloc.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -49,11 +49,15 @@ double secondsBetween(const QDateTime& from, const QDateTime& to) { return doubl
 
 constexpr qsizetype largeAnswerBytes = 1 << 20;
 
-QString loginName()
+// The process's user stays the same: looked up once, not for every tile's values.
+const QString& loginName()
 {
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    return {};
+    static const QString name = [] {
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name)
+            return QString::fromLocal8Bit(pw->pw_name);
+        return QString();
+    }();
+    return name;
 }
 
 double readUptime(const QString& procRoot)
@@ -184,7 +188,32 @@ void CustomWidgetRuntime::store(const QString& key, SourceState state)
     if (it != m_sources.end() && *it == state)
         return;
     m_sources.insert(key, std::move(state));
+    ++m_sourcesRevision;
     emit changed();
+}
+
+quint64 CustomWidgetRuntime::revision(const CustomWidgetDefinition& definition) const
+{
+    // Sums of counts that only grow: the same sum is the same counts.
+    const auto facts = CustomWidgetReads::facts(definition);
+    quint64 r = 0;
+    if (!facts->sources.isEmpty())
+        r += m_sourcesRevision;
+    if (facts->systemValues)
+        r += m_samplers->systemRevision();
+    if (facts->groups.contains(QStringLiteral("net")))
+        r += m_samplers->networkRevision();
+    if (facts->groups.contains(QStringLiteral("sensor")))
+        r += m_samplers->sensorsRevision();
+    if (!facts->sparklines.isEmpty())
+        r += m_historyRevision;
+    return r;
+}
+
+quint64 CustomWidgetRuntime::revision() const
+{
+    return m_sourcesRevision + m_historyRevision + m_samplers->systemRevision() + m_samplers->networkRevision()
+        + m_samplers->sensorsRevision();
 }
 
 void CustomWidgetRuntime::refresh(const CustomWidgetDefinition& definition, const QDateTime& now)
@@ -289,10 +318,10 @@ void CustomWidgetRuntime::applyAnswer(const QString& key, quint64 generation, co
         state.fromDisk = false;
         if (m_options.stores)
             m_options.stores->answers().write(answer->json, key);
-        // A large answer's parse and the answer it replaces leave freed pages
-        // behind (the parse's on a pool thread's heap): they go back at once.
+        // The body of a large answer was read on this thread's heap; its pages
+        // go back once it is let go (the tree's own pages go back by themselves).
         if (answer->json.heldBytes() > largeAnswerBytes)
-            QTimer::singleShot(0, [] { ::malloc_trim(0); });
+            platform::FreedPages::handBackSoon();
     } else {
         const auto& failure = std::get<CustomSourceProbe::Failure>(result);
         state.failures += 1;
@@ -578,7 +607,12 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
     bag.system = m_samplers->system();
     bag.host = hostName();
     bag.user = loginName();
-    bag.uptime = readUptime(m_options.procRoot);
+    // Read once for a moment however many tiles ask at it.
+    if (m_uptimeAt != now) {
+        m_uptime = readUptime(m_options.procRoot);
+        m_uptimeAt = now;
+    }
+    bag.uptime = m_uptime;
     const auto facts = CustomWidgetReads::facts(definition);
     bag.fileSources = facts->fileSourceNames;
     for (const CustomSource& source : liveSources(definition)) {

@@ -95,6 +95,12 @@ public:
     static QString historyKey(const CustomWidgetDefinition& definition, int row, int index);
     // Raised by one for every value a history takes, so that charts redraw.
     quint64 historyRevision() const { return m_historyRevision; }
+    // Grows whenever what this runtime holds for the definition's values may
+    // read otherwise: its sources' states, the readings and histories it
+    // shows; the same number means the same values from here. Without a
+    // definition, for every definition.
+    quint64 revision(const CustomWidgetDefinition& definition) const;
+    quint64 revision() const;
     void discard(const QUuid& id);
     // The definition's sources with the current picks of its choices.
     QList<CustomSource> liveSources(const CustomWidgetDefinition& definition) const;
@@ -137,6 +143,9 @@ private:
     QHash<QString, QList<double>> m_histories;
     QHash<QString, QDateTime> m_lastHistorySample;
     quint64 m_historyRevision = 0;
+    quint64 m_sourcesRevision = 0;
+    mutable QDateTime m_uptimeAt;
+    mutable double m_uptime = 0;
 };
 
 } // namespace qv

@@ -250,6 +250,29 @@ bool referencesSourceData(const std::optional<QString>& text)
     return false;
 }
 
+bool followsClock(const QString& text)
+{
+    static const QSet<QString> steady = setOf({"battery", "battery.state", "battery.time", "cpu", "ram", "ram.used",
+                                               "ram.total", "ram.free", "disk", "disk.free", "disk.total", "disk.used",
+                                               "gpu", "host", "user", "ip", "net.down", "net.up", "fan", "fan.percent",
+                                               "power", "item"});
+    static const QSet<QString> steadyPrefixes = setOf({"data", "item", "count", "checked", "choice", "var"});
+    for (const Found& f : scan(text)) {
+        const Parts p = split(f.token);
+        for (const QString& filter : p.filters)
+            if (filter.startsWith(QLatin1String("relative")))
+                return true;
+        const QString& base = p.base;
+        if (steady.contains(base) || startsWith(base, "temp."))
+            continue;
+        if (const auto parts = prefixed(base);
+            parts && (steadyPrefixes.contains(parts->first) || startsWith(parts->first, "data.")))
+            continue;
+        return true;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- rendering
 
 namespace {

@@ -49,6 +49,11 @@ std::optional<QString> namedSource(const QString& token);
 bool isSchema4Token(const QString& token);
 QSet<QString> appGroups(const std::optional<QString>& text);
 bool referencesSourceData(const std::optional<QString>& text);
+// Whether the text may read otherwise as time passes alone: any token but
+// the answers of sources and list items, the machine's readings, the host
+// and user, and the stores' counters, choices and variables (which change
+// only when their owners tell), or any of those through a relative date.
+bool followsClock(const QString& text);
 // 1 to 16 of a-z, 0-9 and "_": names of sources, counters, choices, timers, variables.
 bool isValidName(QStringView name);
 

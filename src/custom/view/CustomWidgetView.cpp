@@ -20,6 +20,7 @@
 #include "services/sound/WidgetSound.h"
 #include "widgets/common/DrawnButton.h"
 #include "custom/values/CustomTokens.h"
+#include "custom/values/CustomFilters.h"
 #include "kit/Kit.h"
 #include "look/Metrics.h"
 #include "look/ThemeStore.h"
@@ -439,6 +440,92 @@ std::shared_ptr<const CustomWidgetView::Shown> CustomWidgetView::shownNow(const 
     return k;
 }
 
+// What a tile's values are worked out from, beside the definition: the
+// runtime's count for what the tile reads, the preferences (the hosts and
+// files allowed) and the time at the finest unit shown. The same inputs give
+// the same values: a tick that changes none of them works nothing out.
+struct CustomWidgetView::Inputs {
+    std::shared_ptr<const CustomWidgetReads::Facts> facts;
+    quint64 runtime = 0, preferences = 0;
+    qint64 time = 0;
+    int pictures = 0;
+    bool operator==(const Inputs&) const = default;
+};
+
+std::optional<CustomWidgetView::Inputs> CustomWidgetView::inputsNow(const CustomWidgetDefinition& def,
+                                                                    const QDateTime& at) const
+{
+    if (picture() || !m_sources.runtime)
+        return std::nullopt;
+    Inputs in;
+    in.facts = CustomWidgetReads::drawnFacts(def, m_size);
+    const CustomWidgetReads::Facts& f = *in.facts;
+    in.preferences = Preferences::standard().revision();
+    if (f.followsClock) {
+        // Its values may change from one moment to the next, and with anything the runtime holds.
+        in.runtime = m_sources.runtime->revision();
+        in.time = at.toMSecsSinceEpoch();
+    } else {
+        in.runtime = m_sources.runtime->revision(def);
+        in.time = f.listsEntries ? at.toSecsSinceEpoch() / 60 : at.toLocalTime().date().toJulianDay();
+    }
+    if (f.showsPictures && m_env.services.remoteImages)
+        in.pictures = m_env.services.remoteImages()->revision();
+    return in;
+}
+
+QHash<QUuid, QString> CustomWidgetView::timerClocks(const CustomWidgetReads::Facts& facts) const
+{
+    QHash<QUuid, QString> out;
+    if (picture() || facts.timers.isEmpty())
+        return out;
+    CustomDrawContext c;
+    c.values = m_bag;
+    c.stores = m_sources.stores;
+    for (const CustomElement& e : facts.timers)
+        out.insert(e.id, CustomFilters::clock(CustomControls::timerState(e, c).seconds));
+    return out;
+}
+
+bool CustomWidgetView::retimeInPlace(const Shown& shown)
+{
+    if (m_state != State::rows || !m_shownKey || shown.facts != m_shownKey->facts || shown.facts->showsClockFace
+        || m_motion.isMoving())
+        return false;
+    // Only running timers' seconds moved, short of their end; a stopped one reads as it did.
+    Shown same = shown;
+    same.second = m_shownKey->second;
+    for (auto it = same.app.timers.begin(); it != same.app.timers.end(); ++it) {
+        const auto was = m_shownKey->app.timers.constFind(it.key());
+        if (was != m_shownKey->app.timers.constEnd() && was->running && it->running && it->seconds > 0)
+            it->seconds = was->seconds;
+    }
+    if (!(same == *m_shownKey))
+        return false;
+    const QHash<QUuid, QString> clocks = timerClocks(*shown.facts);
+    if (clocks.size() != m_timerClocks.size())
+        return false;
+    // A second that moves no timer's figures (they round otherwise) changes nothing drawn.
+    for (auto it = clocks.cbegin(); it != clocks.cend(); ++it) {
+        const QString was = m_timerClocks.value(it.key());
+        if (was == *it)
+            continue;
+        // A timer another row shows in its place (a choice's) lies nowhere: the tile is laid out.
+        if (!m_layout.retextOne(was, *it))
+            return false;
+        // Its button tells the time it shows.
+        if (m_taps)
+            for (auto tap = m_taps->taps.begin(); tap != m_taps->taps.end(); ++tap)
+                if (tap->value.endsWith(was)) {
+                    tap->value = tap->value.left(tap->value.size() - was.size()) + *it;
+                    if (DrawnButtonArea* a = m_areas->value(tap.key()))
+                        a->setAccessibleDescription(tap->value);
+                }
+    }
+    m_timerClocks = clocks;
+    return true;
+}
+
 void CustomWidgetView::relayout() { layOut(true); }
 
 void CustomWidgetView::refresh() { layOut(false); }
@@ -483,6 +570,10 @@ void CustomWidgetView::layOut(bool force)
         }
         if (!picture())
             advanceElements(*def, at);
+        auto inputs = inputsNow(*def, at);
+        if (!force && inputs && m_inputs && *inputs == *m_inputs && m_shownKey)
+            return;
+        m_inputs = inputs ? std::make_shared<const Inputs>(std::move(*inputs)) : nullptr;
         if (picture()) {
             m_bag = pictured(m_context.customLabValues ? *m_context.customLabValues : CustomValueBag::preview(at), *def);
         } else if (m_sources.runtime) {
@@ -501,6 +592,11 @@ void CustomWidgetView::layOut(bool force)
                               state && state->needsFile, at);
         if (!force && m_shownKey && *shown == *m_shownKey)
             return;
+        if (!force && retimeInPlace(*shown)) {
+            m_shownKey = std::move(shown);
+            updateIfChanged();
+            return;
+        }
         m_shownKey = std::move(shown);
         // A tile drawn again each second (a clock face, a timer) is painted as
         // one picture on a pool thread, as the built-in clocks are: painted
@@ -650,6 +746,8 @@ void CustomWidgetView::layOut(bool force)
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(body.frame(w, h), size());
     ++m_layouts;
+    m_timerClocks = m_state == State::rows && m_shownKey && m_shownKey->facts ? timerClocks(*m_shownKey->facts)
+                                                                             : QHash<QUuid, QString>();
     if (m_context.customEditorCanvas && m_context.canvasReport && m_state == State::rows) {
         const QString prefix = QStringLiteral("custom.row.");
         const QString areas = QStringLiteral("custom.canvas.");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "custom/document/CustomWidgetDefinition.h"
+#include "custom/runtime/CustomWidgetReads.h"
 #include "custom/values/CustomValueBag.h"
 #include "kit/Motion.h"
 #include "widgets/common/LaidOutTileView.h"
@@ -119,6 +120,16 @@ private:
     void placeClickAreas();
     void layOut(bool force);
     struct Shown;
+    struct Inputs;
+    // A running timer's next second, where nothing else shown changed: its
+    // time takes the new figures in place, without a layout. False where it
+    // cannot (the tile is then laid out).
+    bool retimeInPlace(const Shown& shown);
+    // What each timer the tile draws reads now, by its element's id.
+    QHash<QUuid, QString> timerClocks(const CustomWidgetReads::Facts& facts) const;
+    // What the values shown could have changed with since they were last
+    // worked out; none where that cannot be told (a picture, no runtime).
+    std::optional<Inputs> inputsNow(const CustomWidgetDefinition& definition, const QDateTime& at) const;
     // What a layout with these values would show, beside the definition.
     std::shared_ptr<const Shown> shownNow(const CustomWidgetDefinition& definition, bool answered,
                                           const std::optional<QString>& error, bool needsFile,
@@ -138,11 +149,13 @@ private:
     QString m_allowKey;
     bool m_inRelayout = false;
     std::shared_ptr<const Shown> m_shownKey; // what the last layout showed
+    std::shared_ptr<const Inputs> m_inputs;  // what its values were worked out from
     int m_layouts = 0;
     QMetaObject::Connection m_tick, m_storeChange, m_runtimeChange;
     std::unique_ptr<DrawnButtonAreas> m_areas;
     std::shared_ptr<CustomTaps> m_taps;
     QHash<QString, bool> m_timerEnded; // by timer name, as last drawn
+    QHash<QUuid, QString> m_timerClocks; // what each drawn timer showed, by element id
     bool m_pressedHere = false; // the last press reached the tile itself, not a control
     bool m_scrollRelayoutQueued = false;
     QHash<QUuid, qsizetype> m_scrolled;

@@ -3,11 +3,13 @@
 #include "platform/OffMainThread.h"
 #include "services/network/BoundedReader.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QPromise>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <cmath>
@@ -25,17 +27,20 @@ QNetworkAccessManager& manager()
     return *nam;
 }
 
-void warmUp()
+QFuture<void> warmUp()
 {
-    static bool asked = false;
-    if (asked)
-        return;
-    asked = true;
-    platform::runBlocking([] {
-        // What the first HTTPS request reads (Qt guards both with its own locks).
-        if (QSslSocket::supportsSsl())
-            QSslConfiguration::defaultConfiguration();
-    });
+    static const QFuture<void> done = [] {
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        platform::runBlocking([promise] {
+            // What the first HTTPS request reads (Qt guards both with its own locks).
+            if (QSslSocket::supportsSsl())
+                QSslConfiguration::defaultConfiguration();
+            promise->finish();
+        });
+        return promise->future();
+    }();
+    return done;
 }
 
 static WxFetchError transportError(QNetworkReply::NetworkError error, BoundedReader::Stop stop)
@@ -64,6 +69,13 @@ QCoro::Task<WeatherReply> get(WeatherRequest request)
     if (!request.url.isValid() || request.url.isEmpty()) {
         result.error = WxFetchError::badURL;
         co_return result;
+    }
+    // A desk that never fetches over HTTPS never loads the TLS libraries; the
+    // first request waits for their set-up off the main thread.
+    if (request.url.scheme() == QLatin1String("https")) {
+        const QFuture<void> ready = warmUp();
+        if (!ready.isFinished())
+            co_await ready;
     }
     QNetworkRequest nr(request.url);
     nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);

@@ -3,6 +3,7 @@
 #include "services/weather/WxFetchError.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QList>
 #include <QPair>
 #include <QUrl>
@@ -44,9 +45,10 @@ inline constexpr qint64 SmallCap = 256 * 1024;
 
 QNetworkAccessManager& manager();
 // Loads the TLS backend and the system's certificates on a blocking-work
-// thread: the first fetch of a start (a tile shown at launch) then does not
-// pay for them on the main thread. Once per process; any later call is free.
-void warmUp();
+// thread, once per process, when the first HTTPS request of `get` asks: a
+// fetch never pays for them on the main thread, and a desk that never
+// fetches over HTTPS never maps the TLS libraries. Finished once they are set.
+QFuture<void> warmUp();
 // A plain request; build it into a named value before awaiting get(), since
 // GCC 12 mishandles temporaries in co_await operands.
 WeatherRequest request(const QUrl& url, int timeoutMs, qint64 capBytes);

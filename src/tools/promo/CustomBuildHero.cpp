@@ -11,6 +11,7 @@
 #include "tools/promo/PromoTiles.h"
 #include "host/ViewEnvironment.h"
 #include "host/WidgetHostView.h"
+#include "host/WidgetWallpaper.h"
 #include "ui/custom/CustomDemoTile.h"
 
 #include <QDir>
@@ -60,6 +61,15 @@ double rowEase(double seconds, int rows)
         return 1;
     const double u = since / kRowEaseSeconds;
     return 1 - (1 - u) * (1 - u);
+}
+
+// The built tile's size before it is fitted, and its fit into the tile area
+// of a hero `height` points high (11 points around it).
+const QSizeF kNominalTile(312, 204);
+QSizeF tileArea(double height) { return {1.5 * height, height}; }
+double tileFit(const QSizeF& area)
+{
+    return std::min((area.width() - 22) / kNominalTile.width(), (area.height() - 22) / kNominalTile.height());
 }
 
 // Two tiles of one size drawn into `rect` as one: `from` turning into `to` by `mix`
@@ -142,6 +152,20 @@ CustomBuildHero::CustomBuildHero(Setup setup, QWidget* parent)
     environment.pinnedTime = SnapshotClock::pinned();
     environment.isLiveSurface = true;
     environment.animationPace = AnimationPace::paused();
+    // A liquid tile refracts the wallpaper drawn behind it. Its hosts lie in a
+    // space of the tile area's size divided by the fit, centred as the tile is
+    // drawn, and the wallpaper's picture of the area is laid over that space.
+    const QSizeF area = tileArea(m_setup.height);
+    const double fit = tileFit(area);
+    const bool refracts = m_setup.liquidTile && m_setup.showsBackdrop && fit > 0;
+    if (refracts) {
+        const QString space = QStringLiteral("customBuildHero");
+        m_holder->setProperty("qvCoordinateSpace", space);
+        m_holder->resize((area / fit).toSize());
+        environment.liquidBackdrop = WidgetWallpaper::liquidSource(area, space, false);
+        if (environment.liquidBackdrop)
+            environment.liquidBackdrop->scale *= fit;
+    }
     for (int rows = 0; rows <= int(script.rowEnds().size()); ++rows) {
         CustomDemoTile::Spec spec;
         spec.definition = script.full();
@@ -154,8 +178,22 @@ CustomBuildHero::CustomBuildHero(Setup setup, QWidget* parent)
         spec.sample = true;
         spec.liquid = m_setup.liquidTile;
         spec.alwaysGlass = true;
-        m_tiles.emplace_back(new CustomDemoTile(std::move(spec), environment, m_holder.get()));
+        auto* tile = new CustomDemoTile(std::move(spec), environment, m_holder.get());
+        if (refracts)
+        {
+            const QSizeF gap = (area / fit - QSizeF(tile->size())) / 2;
+            tile->move(qRound(gap.width()), qRound(gap.height()));
+        }
+        m_tiles.emplace_back(tile);
     }
+}
+
+QList<WidgetHostView*> CustomBuildHero::tiles() const
+{
+    QList<WidgetHostView*> out;
+    for (const auto& tile : m_tiles)
+        out << tile.data();
+    return out;
 }
 
 void CustomBuildHero::setFixedTime(std::optional<double> seconds)
@@ -188,11 +226,10 @@ void CustomBuildHero::paintEvent(QPaintEvent*)
                })
                                 : View(),
                 Canvas([tile, before, mix, opacity = m.opacity](QPainter& p, const QRectF& r) {
-                    const QSizeF nominal(312, 204);
-                    const double fit = std::min((r.width() - 22) / nominal.width(), (r.height() - 22) / nominal.height());
+                    const double fit = tileFit(r.size());
                     if (!(fit > 0))
                         return;
-                    const QSizeF size = nominal * fit;
+                    const QSizeF size = kNominalTile * fit;
                     p.save();
                     p.setOpacity(opacity);
                     drawBlend(p, before, tile, mix, QRectF(r.center() - QPointF(size.width() / 2, size.height() / 2), size));
@@ -252,7 +289,8 @@ namespace Snapshot {
 
 int frameCount(double fps) { return int(std::lround(fps * CustomBuildHero::loopSeconds)); }
 
-CaptureResult renderCustomHeroFrames(const QString& dir, double fps, double scale, const std::function<void(const QString&)>& say)
+CaptureResult renderCustomHeroFrames(const QString& dir, double fps, double scale, const std::function<void(const QString&)>& say,
+                                     bool liquidTile)
 {
     if (!std::isfinite(fps) || fps < 0)
         fps = 30;
@@ -272,6 +310,7 @@ CaptureResult renderCustomHeroFrames(const QString& dir, double fps, double scal
     CustomBuildHero::Setup setup;
     setup.theme = stores->theme.get();
     setup.ticker = stores->clock.get();
+    setup.liquidTile = liquidTile;
     CustomBuildHero hero(setup);
     hero.resize(1100, 188);
     const int frames = frameCount(fps);

@@ -54,6 +54,8 @@ public:
     static Moment moment(std::optional<double> seconds);
 
     void setFixedTime(std::optional<double> seconds);
+    // The built tile's hosts, one per number of rows shown (0…5).
+    QList<WidgetHostView*> tiles() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -70,9 +72,9 @@ namespace Snapshot {
 // points and "poster.png" at 8.5 s into `dir`, the clock pinned to
 // 16 November 2026 09:41 for the run; `say` hears "frames N fps F seconds
 // 11.1" (F with at least one decimal: "1.0") once the frames are written,
-// before the poster.
+// before the poster. `liquidTile`: the built tile in liquid glass over the wallpaper.
 CaptureResult renderCustomHeroFrames(const QString& dir, double fps, double scale,
-                                     const std::function<void(const QString&)>& say = {});
+                                     const std::function<void(const QString&)>& say = {}, bool liquidTile = false);
 // The number of frames at `fps`: fps × 11.1 rounded, halves away from zero.
 int frameCount(double fps);
 } // namespace Snapshot

@@ -107,9 +107,7 @@ CustomElementEditor::CustomElementEditor(CustomEditorContext& context, const Cus
         },
         [this](EditorSlot* s, QBoxLayout* into) { buildActionArea(s, static_cast<QVBoxLayout*>(into)); }, Qt::Vertical, 5, this);
     col->addWidget(m_actions);
-    m_formula = makeFormula();
-    m_formula->setVisible(false);
-    col->addWidget(m_formula);
+    // The formula builder is made when it is first asked for.
     sync();
 }
 
@@ -759,6 +757,12 @@ void CustomElementEditor::setShowsFormula(bool shown)
 {
     using namespace CustomElementEdits;
     m_showsFormula = shown;
+    if (!m_formula && !shown)
+        return;
+    if (!m_formula) {
+        m_formula = makeFormula();
+        layout()->addWidget(m_formula);
+    }
     m_formula->setVisible(shown);
     refreshFormula();
 }

@@ -280,6 +280,19 @@ CustomWidgetDefinition CustomWidgetEditorModel::unmasked(CustomWidgetDefinition 
     return read;
 }
 
+void CustomWidgetEditorModel::keepIds(QList<CustomRow>& read, const QList<CustomRow>& before)
+{
+    for (qsizetype i = 0; i < std::min(read.size(), before.size()); ++i) {
+        CustomRow& row = read[i];
+        const CustomRow& old = before[i];
+        row.id = old.id;
+        for (qsizetype e = 0; e < std::min(row.elements.size(), old.elements.size()); ++e)
+            row.elements[e].id = old.elements[e].id;
+        if (row.rows && old.rows)
+            keepIds(*row.rows, *old.rows);
+    }
+}
+
 bool CustomWidgetEditorModel::applyJSON()
 {
     CustomWidgetImporter::Options options;
@@ -293,7 +306,9 @@ bool CustomWidgetEditorModel::applyJSON()
         emit changed();
         return false;
     }
-    replaceDraft(unmasked(std::move(*outcome.widget), m_draft));
+    CustomWidgetDefinition read = unmasked(std::move(*outcome.widget), m_draft);
+    keepIds(read.rows, m_draft.rows);
+    replaceDraft(std::move(read));
     m_jsonError.reset();
     m_jsonDetail.reset();
     emit changed();
@@ -325,6 +340,7 @@ QCoro::Task<void> CustomWidgetEditorModel::runCheck()
     }
     CustomWidgetDefinition adopted = checked;
     adopted.id = self->m_draft.id;
+    keepIds(adopted.rows, self->m_draft.rows);
     if (adopted == now) {
         emit self->changed();
         co_return;

@@ -121,6 +121,9 @@ public:
     static QString maskedJSON(const CustomWidgetDefinition& definition);
     // Masked header values take the stored ones of `stored`'s source with the same url (main) or name (extra).
     static CustomWidgetDefinition unmasked(CustomWidgetDefinition read, const CustomWidgetDefinition& stored);
+    // A reread draft takes the ids of the rows and elements standing at the
+    // same places before, so their cards stay and only what changed is redrawn.
+    static void keepIds(QList<CustomRow>& read, const QList<CustomRow>& before);
 
     // Improve card.
     void aiStep(const CustomWidgetDefinition& widget);

@@ -11,10 +11,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace qv {
 namespace {
@@ -107,7 +113,8 @@ TEST(CustomRowEditorView, RowCardsHeaderElementsAndStarters)
     EXPECT_FALSE(inside(card, QStringLiteral("rowDelete"))->isEnabled()); // alone
     ASSERT_EQ(card->elementCards().size(), 2);
     EXPECT_TRUE(inside(card, QStringLiteral("rowSizes"))->isVisible()); // two sizes
-    EXPECT_FALSE(inside(card, QStringLiteral("rowFreeSpot"))->isVisible());
+    const QWidget* spot = card->findChild<QWidget*>(QStringLiteral("rowFreeSpot"));
+    EXPECT_TRUE(!spot || !spot->isVisible());
 
     // Add element: all 26 kinds, a Counter starts as its starter; only its card is made.
     auto* add = inside<InlineMenu>(card, QStringLiteral("rowAddElement"));
@@ -142,6 +149,55 @@ TEST(CustomRowEditorView, RowCardsHeaderElementsAndStarters)
     EXPECT_EQ(editor.model().draft().rows[0].elements.size(), 2);
     EXPECT_EQ(card->elementCards().first(), second);
     EXPECT_EQ(editor.cardsMade(), made + 1);
+}
+
+// The JSON tab rereads the draft from its text: the cards of rows and elements
+// at the same places stay and show the text's values; only what is new is made.
+TEST(CustomRowEditorView, TheJSONTabKeepsTheCardsOfRowsAtTheirPlaces)
+{
+    CustomWidgetEditor editor(formWidget(), Theme::windowChrome(true, false), formHost());
+    editor.show();
+    settle();
+    const int made = editor.cardsMade();
+    const QList<CustomRowEditor*> cards = editor.rowList()->cards();
+    CustomElementEditor* first = cards[0]->elementCards().first();
+    CustomRowEditor* inner = cards[1]->nested()->cards().first();
+    const auto back = [&](const std::function<void(QString&)>& edit) {
+        editor.model().switchTo(CustomWidgetEditorModel::Tab::json);
+        settle();
+        QString text = editor.jsonEdit()->toPlainText();
+        edit(text);
+        editor.jsonEdit()->setPlainText(text);
+        editor.model().switchTo(CustomWidgetEditorModel::Tab::design);
+        settle();
+        ASSERT_EQ(editor.model().tab(), CustomWidgetEditorModel::Tab::design);
+    };
+
+    back([](QString&) {});
+    EXPECT_EQ(editor.cardsMade(), made);
+    EXPECT_EQ(editor.rowList()->cards(), cards);
+
+    back([](QString& text) { text.replace(QStringLiteral("\"CPU\""), QStringLiteral("\"GPU\"")); });
+    EXPECT_EQ(editor.model().draft().rows[0].elements[0].text, QStringLiteral("GPU"));
+    EXPECT_EQ(editor.cardsMade(), made);
+    ASSERT_EQ(cards[0]->elementCards().first(), first);
+    EXPECT_EQ(inside<QLineEdit>(first, QStringLiteral("elementField_text"))->text(), QStringLiteral("GPU"));
+    EXPECT_EQ(cards[1]->nested()->cards().first(), inner);
+
+    // A row more in the text: its card and its element's card are the only ones made.
+    back([](QString& text) {
+        QJsonObject file = QJsonDocument::fromJson(text.toUtf8()).object();
+        QJsonArray rows = file.value(QStringLiteral("rows")).toArray();
+        rows.append(QJsonObject{{QStringLiteral("elements"),
+                                 QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), QStringLiteral("New")}}}}});
+        file.insert(QStringLiteral("rows"), rows);
+        text = QString::fromUtf8(QJsonDocument(file).toJson());
+    });
+    ASSERT_EQ(editor.model().draft().rows.size(), 3);
+    EXPECT_EQ(editor.cardsMade(), made + 2);
+    EXPECT_EQ(editor.rowList()->cards().mid(0, 2), cards);
+    EXPECT_EQ(inside<QLineEdit>(editor.rowList()->cards()[2]->elementCards().first(), QStringLiteral("elementField_text"))->text(),
+              QStringLiteral("New"));
 }
 
 TEST(CustomRowEditorView, KeyClicksKeepTheTypedTextAndTheFocus)

@@ -198,3 +198,30 @@ TEST(WhatsNewSceneKit, OnlyTheCalendarTileTakesThePointerThroughItsScale)
     UpdatePreviewScene still(UpdatePreviewSlide::calendar, Theme::defaultTheme(), env);
     EXPECT_FALSE(still.takesPointer());
 }
+
+TEST(WhatsNewSceneKit, PartnerCardKeepsItsWidthAndItsOwnHeight)
+{
+    ThemeStore store(ThemeStore::Illustration{}, Theme::defaultTheme());
+    ViewEnvironment env;
+    env.themeStore = &store;
+    env.snapshotMode = true;
+    UpdatePreviewScene scene(WhatsNewFixedPage::partner, Theme::defaultTheme(), env);
+    // On a stage and on one three times as tall: the glass card is 470 points
+    // wide and as tall as what it holds, the toast at its top-right corner.
+    std::optional<QRectF> first;
+    for (const QSizeF stage : {QSizeF(640, 330), QSizeF(640, 990)}) {
+        QImage image(stage.toSize(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        scene.paint(p, stage);
+        const QRectF card = scene.frameOf(QStringLiteral("partner.card")).value_or(QRectF());
+        const QRectF toast = scene.frameOf(QStringLiteral("partner.toast")).value_or(QRectF());
+        EXPECT_EQ(card.width(), 470);
+        EXPECT_GT(card.height(), 150);
+        EXPECT_LT(card.height(), 230);
+        EXPECT_EQ(toast.right(), card.right());
+        EXPECT_EQ(toast.top(), card.top() - 18);
+        if (first)
+            EXPECT_EQ(card.size(), first->size());
+        first = card;
+    }
+}

@@ -3,6 +3,7 @@
 #include "custom/looks/CustomLooks.h"
 #include "custom/templates/CustomWidgetTemplates.h"
 #include "look/ThemeStore.h"
+#include "host/GlassChrome.h"
 #include "host/LiquidPreviewBackdrop.h"
 #include "host/WidgetHostView.h"
 #include "host/WidgetWallpaper.h"
@@ -12,6 +13,7 @@
 #include "model/WidgetInteractionGuide.h"
 #include "model/WidgetPrivacy.h"
 #include "model/WidgetShowcase.h"
+#include "parts/Fill3D.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "ui/detail/WidgetInteractionCard.h"
@@ -784,7 +786,7 @@ View UpdatePreviewScene::partnerScene()
                                     .foreground(kitRgb(0.8, 1, 0.86))
                                     .padding(Edge::Horizontal, 12)
                                     .padding(Edge::Vertical, 4)
-                                    .background(Capsule().fill(kitAlpha(systemGreen, 0.42)))})
+                                    .background(fill3D(InsettableShape::capsule(), kitAlpha(systemGreen, 0.42), 1, 2))})
                             .spacing(8);
     const double progress = 35.91 / 50;
     // A 10-point track and, from twelve o'clock clockwise, the progress in a green that deepens downwards.
@@ -808,7 +810,8 @@ View UpdatePreviewScene::partnerScene()
     Views bars;
     const int clicks[] = {14, 22, 18, 31, 27, 40, 36};
     for (int i = 0; i < 7; ++i)
-        bars.push_back(RoundedRect(3.5).fill(i == 6 ? kitAlpha(kitRgb(0.2, 0.8, 0.95), 0.9) : kitAlpha(Qt::white, 0.32)).frame(11, clicks[i] * 50.0 / 40));
+        bars.push_back(fill3D(InsettableShape::rounded(3.5), i == 6 ? kitAlpha(kitRgb(0.2, 0.8, 0.95), 0.9) : kitAlpha(Qt::white, 0.32), 1, 1.5)
+                           .frame(11, clicks[i] * 50.0 / 40));
     const View figures = HStack({ring,
                                  VStack({Text(money("35.91")).font(Font::system(36, Weight::Bold, Design::Rounded)).foreground(Qt::white).lineLimit(1).minimumScaleFactor(0.7),
                                          Text(Lk("whatsnew215.partner.toPayout", "of 50 € until the payout")).font(Font::system(11.5)).foreground(kitAlpha(Qt::white, 0.72))})
@@ -828,22 +831,35 @@ View UpdatePreviewScene::partnerScene()
                                   .minimumScaleFactor(0.8)
                                   .id(QStringLiteral("partner.link")),
                               Spacer(0), Symbol(QStringLiteral("doc.on.doc")).font(Font::system(11, Weight::Semibold)).foreground(kitAlpha(Qt::white, 0.7))})
-                          .spacing(8);
-    const View card = VStack({header, figures, link})
-                          .alignment(HAlign::Leading)
-                          .spacing(14)
-                          .padding(16)
+                          .spacing(8)
+                          .padding(Edge::Horizontal, 12)
+                          .padding(Edge::Vertical, 8)
+                          .background(fill3D(InsettableShape::capsule(), kitAlpha(Qt::white, 0.14), 1, 1.5));
+    // Both surfaces are liquid tile glass in the dark chrome, with the default theme's accent.
+    GlassTileModifier glass;
+    glass.theme = Theme::appChromeDark();
+    glass.theme.accent = Theme::defaultTheme().accent;
+    glass.strength = 0;
+    glass.clear = false;
+    glass.liquid = true;
+    if (const ThemeStore* store = m_environment.themeStore) {
+        glass.corner = store->tileCorner();
+        glass.outlineWidth = store->outlineWidth();
+        glass.outlineColorName = store->outlineColor();
+    }
+    glass.reduceTransparency = m_environment.reduceTransparency;
+    glass.dark = m_environment.isDark();
+    const View card = glassChrome(VStack({header, figures, link}).alignment(HAlign::Leading).spacing(14).padding(8), glass, m_glassSpace)
                           .frame({.width = 470})
-                          .background(RoundedRect(22).fill(kitAlpha(Qt::black, 0.42)))
-                          .overlay(RoundedRect(22).strokeBorder(kitAlpha(Qt::white, 0.22), 1));
-    const View toast = HStack({Symbol(QStringLiteral("checkmark.circle.fill")).font(Font::system(13, Weight::Bold)).foreground(green),
-                               Text(QStringLiteral("+ ") + money("3.20")).font(Font::system(14, Weight::Heavy, Design::Rounded)).foreground(Qt::white),
-                               Text(Lk("whatsnew215.partner.sale", "New sale")).font(Font::system(11, Weight::Semibold)).foreground(kitAlpha(Qt::white, 0.78))})
-                           .spacing(6)
-                           .padding(Edge::Horizontal, 12)
-                           .padding(Edge::Vertical, 8)
-                           .background(Capsule().fill(kitAlpha(kitRgb(0.1, 0.1, 0.14), 0.85)))
-                           .overlay(Capsule().strokeBorder(kitAlpha(Qt::white, 0.22), 1))
+                          .fixedSize(Axes::Vertical)
+                          .id(QStringLiteral("partner.card"));
+    const View toast = glassChrome(HStack({Symbol(QStringLiteral("checkmark.circle.fill")).font(Font::system(13, Weight::Bold)).foreground(green),
+                                           Text(QStringLiteral("+ ") + money("3.20")).font(Font::system(14, Weight::Heavy, Design::Rounded)).foreground(Qt::white),
+                                           Text(Lk("whatsnew215.partner.sale", "New sale")).font(Font::system(11, Weight::Semibold)).foreground(kitAlpha(Qt::white, 0.78))})
+                                       .spacing(6)
+                                       .padding(Edge::Horizontal, 12)
+                                       .padding(Edge::Vertical, 8),
+                                   glass, m_glassSpace)
                            .fixedSize()
                            .offset(34, -16)
                            .id(QStringLiteral("partner.toast"));

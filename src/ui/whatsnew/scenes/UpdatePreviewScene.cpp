@@ -1,6 +1,7 @@
 #include "UpdatePreviewScene.h"
 
 #include "ShowMeScene.h"
+#include "host/GlassChrome.h"
 #include "host/InteractionDemoLayer.h"
 #include "host/LiquidPreviewBackdrop.h"
 #include "ui/whatsnew/LoopingVideoStage.h"
@@ -107,6 +108,9 @@ UpdatePreviewScene::UpdatePreviewScene(const WhatsNewPage& page, const Theme& th
     m_holder = std::make_unique<LiquidPreviewBackdrop>(QStringLiteral("whatsNewStage"), QSizeF(stageWidth, stageHeight));
     m_holder->setAttribute(Qt::WA_DontShowOnScreen);
     m_holder->resize(int(stageWidth), int(stageHeight));
+    m_glassSpace = std::make_shared<GlassChromeSpace>();
+    m_glassSpace->snapshotMode = m_environment.snapshotMode;
+    m_glassSpace->changed = [this] { repaint(); };
     m_body = build();
     m_holder->show();
     // The tiles are seen only through the stage, which draws them at its own
@@ -597,6 +601,9 @@ void UpdatePreviewScene::paint(QPainter& painter, const QSizeF& size)
         m_laidOut = size;
         placeHosts();
     }
+    // The scene's glass surfaces find their place on the stage from here.
+    m_glassSpace->source = m_holder->source();
+    m_glassSpace->origin = painter.worldTransform();
     m_layout.paint(painter);
 }
 

@@ -29,6 +29,7 @@ class QPainter;
 namespace qv {
 
 class LiquidPreviewBackdrop;
+struct GlassChromeSpace;
 class LoopingVideoStage;
 class ShowMeScene;
 class WidgetHostView;
@@ -274,6 +275,8 @@ private:
     Theme m_theme;
     ViewEnvironment m_environment;
     std::unique_ptr<LiquidPreviewBackdrop> m_holder;
+    // Where the scene's own glass surfaces cut their liquid glass: the holder's picture.
+    std::shared_ptr<GlassChromeSpace> m_glassSpace;
     struct Host {
         QPointer<WidgetHostView> view;
         QString id;
