@@ -65,25 +65,24 @@ exposed_as() {
     done
     echo no
 }
+# logged PATTERN TENTHS: yes once the program's log has a line matching
+# PATTERN (waited for TENTHS tenths of a second at most).
+logged() {
+    for _ in $(seq "$2"); do
+        grep -q -- "$1" "$desk/app.log" && echo yes && return
+        sleep 0.1
+    done
+    echo no
+}
 # Before it rests the window hands back the pixels it drew (its server's copy
 # is what shows); covered in part and uncovered, it shows what it showed.
-dropped() { grep -c "handed back the pixels it drew" "$desk/app.log" || true; }
-for _ in $(seq 100); do
-    (($(dropped) > 0)) && break
-    sleep 0.1
-done
-check "the tile's window handed back the pixels it drew" yes "$( (($(dropped) > 0)) && echo yes || echo no)"
+check "the tile's window handed back the pixels it drew" yes "$(logged "handed back the pixels it drew" 100)"
 shot drawn "$inner"
 cover_half covered-drawn
 check "the other window covered half the drawn tile" yes "$(more_than "$(differ drawn covered-drawn)" 1000)"
 check "the uncovered tile is drawn as before" yes "$(exposed_as drawn)"
-rested() { grep -c "at rest gave back its pixels" "$desk/app.log" || true; }
 # The window rests 15 to 30 s after it last drew.
-for _ in $(seq 450); do
-    (($(rested) > 0)) && break
-    sleep 0.1
-done
-check "the tile's window rested" yes "$( (($(rested) > 0)) && echo yes || echo no)"
+check "the tile's window rested" yes "$(logged "at rest gave back its pixels" 450)"
 shot rested "$inner"
 # A window of another program over half the tile (a tile covered whole is
 # drawn again when it shows), then gone: the tile is exposed with nothing
