@@ -76,7 +76,7 @@ View banded(std::function<void(QPainter&, const QRectF&)> draw)
     return Canvas([draw = std::move(draw)](QPainter& p, const QRectF& r) {
         // Round caps and pens reach past the frame by a fraction of its side.
         const double m = 0.15 * std::max(r.width(), r.height()) + 2;
-        kit::paintAreaInBands(p, r.adjusted(-m, -m, m, m), [&] { draw(p, r); }, 24);
+        kit::paintAsOnePicture(p, r.adjusted(-m, -m, m, m), [&](QPainter& q) { draw(q, r); });
     });
 }
 
