@@ -388,56 +388,65 @@ QWidget* CustomRowEditor::makeExtras()
 
 // ---- Free spot ----
 
-QWidget* CustomRowEditor::makeFreeSpot()
+// A line of the card made the first time it shows: most rows never stand on
+// a free canvas or hold a grid, and a long widget has many rows.
+QWidget* CustomRowEditor::madeWhenShown(std::function<bool()> shown, std::function<QWidget*(QWidget*, Syncs&)> make)
 {
-    // The spot's fields are made when the row first stands on a free canvas.
-    m_freeSpotBox = new QWidget(this);
-    auto* box = new QVBoxLayout(m_freeSpotBox);
-    box->setContentsMargins(0, 0, 0, 0);
-    m_syncs << [this] {
-        const bool free = CustomRowEdits::parentLayout(m_context.model->draft().rows, m_path) == CustomLayoutKind::free;
-        if (free && !m_freeSpot)
-            makeSpotFields();
-        m_freeSpotBox->setVisible(free);
-        for (const auto& s : m_spotSyncs)
+    auto* box = new QWidget(this);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto syncs = std::make_shared<Syncs>();
+    auto part = std::make_shared<QWidget*>(nullptr);
+    m_syncs << [box, shown = std::move(shown), make = std::move(make), syncs, part] {
+        const bool on = shown();
+        if (on && !*part) {
+            *part = make(box, *syncs);
+            box->layout()->addWidget(*part);
+            (*part)->show();
+        }
+        box->setVisible(on);
+        for (const auto& s : std::as_const(*syncs))
             s();
     };
-    return m_freeSpotBox;
+    return box;
 }
 
-void CustomRowEditor::makeSpotFields()
+QWidget* CustomRowEditor::makeFreeSpot()
 {
-    const Theme& chrome = m_context.chrome;
-    const QColor secondary = chrome.textSecondary.toQColor();
-    m_freeSpot = rowLine(m_freeSpotBox, 6);
-    m_freeSpot->setObjectName(QStringLiteral("rowFreeSpot"));
-    QHBoxLayout* h = rowLineLayout(m_freeSpot);
-    h->addWidget(new EditorGlyph(QStringLiteral("move.3d"), 9.5, secondary, m_freeSpot));
-    using S = CustomRowEdits::Spot;
-    const struct {
-        S spot;
-        const char* name;
-    } spots[] = {{S::x, "X"}, {S::y, "Y"}, {S::w, "W"}, {S::h, "H"}};
-    for (const auto& s : spots) {
-        h->addWidget(editorCaption(QString::fromLatin1(s.name), 9.5, QFont::Bold, secondary, m_freeSpot));
-        const S spot = s.spot;
-        auto* field = new EditorField(
-            {[this, spot] {
-                 const CustomRow* r = row();
-                 return r ? CustomRowEdits::spotText(*r, spot) : QString();
-             },
-             [this, spot](const QString& t) { edit([spot, &t](CustomRow& r) { CustomRowEdits::setSpot(r, spot, t); }); }},
-            spot == S::x || spot == S::y ? QStringLiteral("50") : L(QStringLiteral("custom.ph.auto"), QStringLiteral("auto")), false,
-            chrome, m_freeSpot);
-        field->setObjectName(QStringLiteral("rowSpot_") + QString::fromLatin1(s.name));
-        field->setFixedWidth(46);
-        h->addWidget(field);
-        m_spotSyncs << [field] { field->sync(); };
-    }
-    h->addWidget(editorCaption(QStringLiteral("%"), 9.5, QFont::Normal, secondary, m_freeSpot));
-    h->addStretch(1);
-    static_cast<QVBoxLayout*>(m_freeSpotBox->layout())->addWidget(m_freeSpot);
-    m_freeSpot->show();
+    return madeWhenShown(
+        [this] { return CustomRowEdits::parentLayout(m_context.model->draft().rows, m_path) == CustomLayoutKind::free; },
+        [this](QWidget* box, Syncs& syncs) {
+            const Theme& chrome = m_context.chrome;
+            const QColor secondary = chrome.textSecondary.toQColor();
+            QWidget* spotLine = rowLine(box, 6);
+            spotLine->setObjectName(QStringLiteral("rowFreeSpot"));
+            QHBoxLayout* h = rowLineLayout(spotLine);
+            h->addWidget(new EditorGlyph(QStringLiteral("move.3d"), 9.5, secondary, spotLine));
+            using S = CustomRowEdits::Spot;
+            const struct {
+                S spot;
+                const char* name;
+            } spots[] = {{S::x, "X"}, {S::y, "Y"}, {S::w, "W"}, {S::h, "H"}};
+            for (const auto& s : spots) {
+                h->addWidget(editorCaption(QString::fromLatin1(s.name), 9.5, QFont::Bold, secondary, spotLine));
+                const S spot = s.spot;
+                auto* field = new EditorField(
+                    {[this, spot] {
+                         const CustomRow* r = row();
+                         return r ? CustomRowEdits::spotText(*r, spot) : QString();
+                     },
+                     [this, spot](const QString& t) { edit([spot, &t](CustomRow& r) { CustomRowEdits::setSpot(r, spot, t); }); }},
+                    spot == S::x || spot == S::y ? QStringLiteral("50") : L(QStringLiteral("custom.ph.auto"), QStringLiteral("auto")),
+                    false, chrome, spotLine);
+                field->setObjectName(QStringLiteral("rowSpot_") + QString::fromLatin1(s.name));
+                field->setFixedWidth(46);
+                h->addWidget(field);
+                syncs << [field] { field->sync(); };
+            }
+            h->addWidget(editorCaption(QStringLiteral("%"), 9.5, QFont::Normal, secondary, spotLine));
+            h->addStretch(1);
+            return spotLine;
+        });
 }
 
 // ---- Look ----
@@ -572,27 +581,30 @@ void CustomRowEditor::makeLookPanel()
 
 QWidget* CustomRowEditor::makeColumns()
 {
-    const Theme& chrome = m_context.chrome;
-    m_columns = rowLine(this, 4);
-    m_columns->setObjectName(QStringLiteral("rowColumns"));
-    rowLineLayout(m_columns)->addWidget(
-        editorCaption(L(QStringLiteral("custom.grid.columns"), QStringLiteral("Columns")), 9.5, QFont::Medium, chrome.textSecondary.toQColor(), m_columns));
-    for (int n = 1; n <= 6; ++n) {
-        auto* chip = new EditorChip(QString::number(n), chrome, m_columns);
-        chip->setObjectName(QStringLiteral("rowColumns_%1").arg(n));
-        connect(chip, &QAbstractButton::clicked, this, [this, n] { edit([n](CustomRow& r) { r.columns = n; }); });
-        rowLineLayout(m_columns)->addWidget(chip);
-        m_syncs << [this, chip, n] {
+    return madeWhenShown(
+        [this] {
             const CustomRow* r = row();
-            chip->setOn(r && CustomRowEdits::columnsShown(*r) == n);
-        };
-    }
-    rowLineLayout(m_columns)->addStretch(1);
-    m_syncs << [this] {
-        const CustomRow* r = row();
-        m_columns->setVisible(r && r->isContainer() && r->layout == CustomLayoutKind::grid);
-    };
-    return m_columns;
+            return r && r->isContainer() && r->layout == CustomLayoutKind::grid;
+        },
+        [this](QWidget* box, Syncs& syncs) {
+            const Theme& chrome = m_context.chrome;
+            QWidget* columns = rowLine(box, 4);
+            columns->setObjectName(QStringLiteral("rowColumns"));
+            rowLineLayout(columns)->addWidget(editorCaption(L(QStringLiteral("custom.grid.columns"), QStringLiteral("Columns")), 9.5,
+                                                            QFont::Medium, chrome.textSecondary.toQColor(), columns));
+            for (int n = 1; n <= 6; ++n) {
+                auto* chip = new EditorChip(QString::number(n), chrome, columns);
+                chip->setObjectName(QStringLiteral("rowColumns_%1").arg(n));
+                connect(chip, &QAbstractButton::clicked, this, [this, n] { edit([n](CustomRow& r) { r.columns = n; }); });
+                rowLineLayout(columns)->addWidget(chip);
+                syncs << [this, chip, n] {
+                    const CustomRow* r = row();
+                    chip->setOn(r && CustomRowEdits::columnsShown(*r) == n);
+                };
+            }
+            rowLineLayout(columns)->addStretch(1);
+            return columns;
+        });
 }
 
 QWidget* CustomRowEditor::makeNested()

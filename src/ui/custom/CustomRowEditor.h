@@ -64,8 +64,9 @@ private:
     QWidget* makeHeader();
     QWidget* makeSizes();
     QWidget* makeExtras();
+    using Syncs = QList<std::function<void()>>;
+    QWidget* madeWhenShown(std::function<bool()> shown, std::function<QWidget*(QWidget*, Syncs&)> make);
     QWidget* makeFreeSpot();
-    void makeSpotFields();
     QWidget* makeLook();
     void makeLookPanel();
     QWidget* makeColumns();
@@ -88,13 +89,9 @@ private:
     QList<EditorTextButton*> m_align;
     EditorTextButton* m_delete = nullptr;
     QWidget* m_sizes = nullptr;
-    QWidget* m_freeSpotBox = nullptr;
-    QWidget* m_freeSpot = nullptr;
-    QList<std::function<void()>> m_spotSyncs;
     QWidget* m_lookBox = nullptr;
     QWidget* m_lookPanel = nullptr; // made when the look first opens
     QList<std::function<void()>> m_lookSyncs;
-    QWidget* m_columns = nullptr;
     QWidget* m_nestedBox = nullptr;
     CustomRowList* m_nested = nullptr;
     QWidget* m_elementsBox = nullptr;
