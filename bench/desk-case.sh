@@ -6,7 +6,8 @@
 # (busy: one tile of every built kind, bench/built-kinds.sh; time: the eleven
 # time kinds, large, seconds shown; custom-DESK: a desktop of
 # bench/custom-desk.py, custom-twelve, custom-dashboard, custom-big ...,
-# its web sources on a local answer server started here)
+# its web sources on a local answer server started here; with
+# QV_CUSTOM_CHANGING=1 its /bench/items answers change each time)
 
 # The screen case NAME is measured on (the time cases at 1920 x 1080), unless
 # QV_XVFB_SCREEN is set: export before tests/x11/session.sh starts the server.
@@ -44,7 +45,8 @@ desk_custom() { # desk app grid data folder
     here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
     src="$here/.."
     [[ $1 == big ]] && items=26785
-    python3 -u "$here/custom-answers.py" "$src/tests/custom/templates/answers" "$items" >"$work/answers.log" 2>&1 &
+    python3 -u "$here/custom-answers.py" "$src/tests/custom/templates/answers" "$items" "${QV_CUSTOM_CHANGING:-0}" \
+        >"$work/answers.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 200); do grep -q '^port ' "$work/answers.log" 2>/dev/null && break; sleep 0.05; done
     port="$(sed -n 's/^port //p' "$work/answers.log")"

@@ -1,5 +1,6 @@
 #include "CustomFixture.h"
 #include "custom/values/CustomJSON.h"
+#include "platform/OwnPages.h"
 
 #include <nlohmann/json.hpp>
 
@@ -233,6 +234,16 @@ TEST_F(JSONTest, CompactTreeKeepsTheAnswer)
     EXPECT_EQ(CustomJSON(json::parse(text)), d);
     EXPECT_FALSE(CustomJSON(json::array({std::nan("")})).compactData());
     EXPECT_FALSE(CustomJSON(json::array({std::string("\xff")})).compactData());
+    // The limit refuses exactly what is written longer, however near (a
+    // member given twice keeps only its last value and writes only that).
+    for (const char* t : {R"({"a": "xyz", "b": [1, 2, {"c": null}]})", R"(["\u00e9\n\"", true, -0.5])",
+                          R"({"k": {"k": {"k": "kk"}}})", R"({"a": "a long text given first", "a": 1})"}) {
+        SCOPED_TRACE(t);
+        const QByteArray whole = doc(t).compactData().value();
+        EXPECT_EQ(doc(t).compactData(whole.size()), whole);
+        EXPECT_FALSE(doc(t).compactData(whole.size() - 1));
+        EXPECT_EQ(doc(t).at(doc(t).root()).compactData(whole.size()), whole);
+    }
 }
 
 TEST_F(JSONTest, TwoMegabyteArray)
@@ -247,6 +258,31 @@ TEST_F(JSONTest, TwoMegabyteArray)
     CustomJSON::walk(d->root(), QString(), paths, 100);
     EXPECT_EQ(paths.size(), 20);
     EXPECT_GT(*d->number(QStringLiteral("@sum.v")), 1000.0);
+}
+
+// A large answer's tree lies in pages of its own and its parse keeps none:
+// letting the document go gives them all back at once. Two such answers
+// compare value by value, down to the last.
+TEST_F(JSONTest, ALargeAnswerGivesItsPagesBack)
+{
+    QByteArray big = "{\"items\": [";
+    for (int i = 0; i < 26785; ++i)
+        big += "{\"id\":" + QByteArray::number(i) + ",\"name\":\"Item " + QByteArray::number(i) + "\",\"price\":1.5},";
+    big += "{\"id\": 0}]}";
+    QByteArray changed = big;
+    changed[changed.size() - 4] = '1';
+    const std::size_t before = platform::OwnPages::mappedBytes();
+    {
+        const std::optional<CustomJSON> d = CustomJSON::fromJSON(big);
+        ASSERT_TRUE(d);
+        const std::size_t mapped = platform::OwnPages::mappedBytes() - before;
+        EXPECT_GE(mapped, std::size_t(d->heldBytes()) * 9 / 10) << "the tree is in pages of its own";
+        EXPECT_LE(mapped, std::size_t(d->heldBytes()) + 2 * 4096) << "and nothing of the parse is";
+        EXPECT_EQ(*d, *CustomJSON::fromJSON(big));
+        EXPECT_FALSE(*d == *CustomJSON::fromJSON(changed));
+        EXPECT_EQ(d->number(QStringLiteral("items.@count")), 26786.0);
+    }
+    EXPECT_EQ(platform::OwnPages::mappedBytes(), before);
 }
 
 } // namespace

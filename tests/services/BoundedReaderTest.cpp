@@ -85,8 +85,15 @@ TEST(BoundedReader, EveryKindOfAnswerEndsWithinItsCapAndItsTime)
     trickle.endlessLimit = 64 * 1024;
     LocalHttpServer::Answer silent;
     silent.hang = true;
+    // Bytes that differ from piece to piece: a piece read twice, left out or out of order shows.
+    QByteArray fits(cap, Qt::Uninitialized);
+    for (qint64 i = 0; i < cap; ++i)
+        fits[i] = char('a' + (i * 7 + i / 4093) % 26);
+    LocalHttpServer::Answer fitsUndeclared = answer(fits);
+    fitsUndeclared.omitLength = true;
     const std::vector<Case> cases{
-        {"fits", answer(QByteArray(cap, 'x')), BoundedReader::Stop::none, cap},
+        {"fits", answer(fits), BoundedReader::Stop::none, cap},
+        {"fits, no length", fitsUndeclared, BoundedReader::Stop::none, cap},
         {"declared over the cap", declaredOver, BoundedReader::Stop::tooLarge, 0},
         {"streamed over the cap", streamedOver, BoundedReader::Stop::tooLarge, 0},
         {"endless chunked", endless, BoundedReader::Stop::tooLarge, 0},
@@ -105,6 +112,8 @@ TEST(BoundedReader, EveryKindOfAnswerEndsWithinItsCapAndItsTime)
         ASSERT_TRUE(out.finished);
         EXPECT_EQ(out.stop, c.stop);
         EXPECT_EQ(out.body.size(), c.bodySize);
+        if (c.stop == BoundedReader::Stop::none)
+            EXPECT_EQ(out.body, c.answer.body.left(c.bodySize));
         // The host was stopped near the cap, not at its own limit, even
         // though this thread read nothing for a while.
         EXPECT_LT(server.bodyBytesSent() - before, cap + inFlight);

@@ -13,6 +13,7 @@
 #include "custom/stores/CustomTimers.h"
 #include "custom/values/CustomTokens.h"
 #include "custom/values/CustomValue.h"
+#include "platform/FreedPages.h"
 #include "services/calendar/CalendarEventItem.h"
 #include "services/calendar/CalendarService.h"
 #include "services/media/MediaNowPlayingService.h"
@@ -37,7 +38,6 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <malloc.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -318,10 +318,10 @@ void CustomWidgetRuntime::applyAnswer(const QString& key, quint64 generation, co
         state.fromDisk = false;
         if (m_options.stores)
             m_options.stores->answers().write(answer->json, key);
-        // A large answer's parse and the answer it replaces leave freed pages
-        // behind (the parse's on a pool thread's heap): they go back at once.
+        // The body of a large answer was read on this thread's heap; its pages
+        // go back once it is let go (the tree's own pages go back by themselves).
         if (answer->json.heldBytes() > largeAnswerBytes)
-            QTimer::singleShot(0, [] { ::malloc_trim(0); });
+            platform::FreedPages::handBackSoon();
     } else {
         const auto& failure = std::get<CustomSourceProbe::Failure>(result);
         state.failures += 1;

@@ -2,6 +2,7 @@
 
 #include "CustomCSV.h"
 #include "CustomFilters.h"
+#include "platform/OwnPages.h"
 #include "services/news/FeedParser.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
@@ -47,10 +48,15 @@ struct CustomJSONValue {
 };
 static_assert(sizeof(CustomJSONValue) == 16);
 
+// A large answer's arrays lie in pages of their own: what a parse grows
+// through and what an answer it replaces held go back to the system at once.
+template <class T>
+using OwnVector = std::vector<T, platform::OwnPages::Allocator<T>>;
+
 struct CustomJSON::Tree {
-    std::vector<CustomJSONValue> values;
-    std::string chars;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> keys; // offset and length in `chars`
+    OwnVector<CustomJSONValue> values;
+    std::basic_string<char, std::char_traits<char>, platform::OwnPages::Allocator<char>> chars;
+    OwnVector<std::pair<std::uint32_t, std::uint32_t>> keys; // offset and length in `chars`
 
     // What aggregates over its lists came to, by list and the path after the aggregate.
     struct Aggregate {
@@ -216,7 +222,7 @@ private:
     }
 
     std::shared_ptr<Tree> m_tree;
-    std::vector<Value> m_pending;
+    OwnVector<Value> m_pending;
     std::vector<Open> m_open;
     std::uint32_t m_nextKey = noKey;
     std::unordered_map<std::string, std::uint32_t> m_keyIds;
@@ -749,51 +755,56 @@ json CustomJSON::Node::toJSON() const
 
 bool CustomJSON::Node::sameAs(const Node& other) const
 {
-    std::vector<std::pair<Node, Node>> stack{{*this, other}};
-    while (!stack.empty()) {
-        const auto [a, b] = stack.back();
-        stack.pop_back();
+    // Values of one shape so far: compares the two values, and opens a pair
+    // of containers for their elements.
+    struct Frame {
+        Node a, b;
+        qsizetype next;
+    };
+    // As deep as the values nest: a long list never lies here whole.
+    std::vector<Frame> open;
+    const auto same = [&open](const Node& a, const Node& b) {
         if (a.m_tree == b.m_tree && a.m_index == b.m_index)
-            continue;
+            return true;
         const Value& x = a.m_tree->at(a.m_index);
         const Value& y = b.m_tree->at(b.m_index);
         if (a.isNumber() && b.isNumber()) {
             // Numbers of one kind compare exactly; of two kinds by value, as nlohmann compares them.
-            bool same = false;
             if (x.type != y.type)
-                same = plainNumber(x) == plainNumber(y);
-            else if (x.type == Type::real)
-                same = x.real == y.real;
-            else
-                same = x.unsignedInteger == y.unsignedInteger;
-            if (!same)
-                return false;
-            continue;
+                return plainNumber(x) == plainNumber(y);
+            if (x.type == Type::real)
+                return x.real == y.real;
+            return x.unsignedInteger == y.unsignedInteger;
         }
         if (x.type != y.type)
             return false;
         switch (x.type) {
-        case Type::null: continue;
-        case Type::boolean:
-            if (x.integer != y.integer)
-                return false;
-            continue;
-        case Type::string:
-            if (a.text() != b.text())
-                return false;
-            continue;
+        case Type::null: return true;
+        case Type::boolean: return x.integer == y.integer;
+        case Type::string: return a.text() == b.text();
         case Type::array:
         case Type::object:
             if (x.span.count != y.span.count)
                 return false;
-            for (qsizetype i = 0; i < a.size(); ++i) {
-                if (x.type == Type::object && a.key(i) != b.key(i))
-                    return false;
-                stack.emplace_back(a[i], b[i]);
-            }
-            continue;
+            open.push_back({a, b, 0});
+            return true;
         default: return false;
         }
+    };
+    if (!same(*this, other))
+        return false;
+    while (!open.empty()) {
+        Frame& f = open.back();
+        if (f.next == f.a.size()) {
+            open.pop_back();
+            continue;
+        }
+        const qsizetype i = f.next++;
+        if (f.a.isObject() && f.a.key(i) != f.b.key(i))
+            return false;
+        const Node a = f.a[i], b = f.b[i]; // before `same` may move the frames
+        if (!same(a, b))
+            return false;
     }
     return true;
 }
@@ -958,6 +969,15 @@ std::optional<CustomJSON> CustomJSON::fromCSV(const QByteArray& data)
 std::optional<QByteArray> CustomJSON::compactData(qsizetype limit) const
 {
     const Tree& t = *m_tree;
+    // A whole tree writes each of its values in a byte at least, and each
+    // text's bytes: one far over the limit is refused before anything is written.
+    if (limit >= 0 && m_index + 1 == t.values.size()) {
+        size_t least = 0;
+        for (const Value& v : t.values)
+            least += 1 + (v.type == Type::string ? v.span.count : 0);
+        if (least > size_t(limit))
+            return std::nullopt;
+    }
     {
         std::vector<std::pair<std::uint32_t, int>> stack{{m_index, 1}};
         while (!stack.empty()) {
