@@ -6,6 +6,7 @@
 
 #include <QCache>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <array>
 #include <cmath>
@@ -203,8 +204,13 @@ QImage relief(const QString& name, QSize size, const QTransform& toLayer, const 
 QImage Symbol3DPictures::image(const QString& name)
 {
     QImage picture;
-    if (nameFitsAResource(name))
-        picture.load(resourceOf(name));
+    if (nameFitsAResource(name)) {
+        // Read by Qt's own PNG reader: guessing the format would first load
+        // every image plugin installed (and the libraries under them) to ask each.
+        QImageReader reader(resourceOf(name), "png");
+        reader.setAutoDetectImageFormat(false);
+        picture = reader.read();
+    }
     if (!picture.isNull())
         picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return picture;

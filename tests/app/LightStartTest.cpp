@@ -29,9 +29,11 @@ LightRun runLight(const QStringList& args, const QStringList& variables)
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-// The libraries the program must neither link nor load unless a tile needs them.
+// The libraries the program must neither link nor load unless a tile needs
+// them: the large ones, and small ones only a few features call (each mapped
+// costs its relocated pages).
 const QRegularExpression heavy(QStringLiteral(
-    R"(file=\S*(WebEngine|Qt6Quick|Qt6Qml|Qt6Pdf|Qt6Multimedia|tesseract|libecal|libheif|libqv_)\S*)"));
+    R"(file=\S*(WebEngine|Qt6Quick|Qt6Qml|Qt6Pdf|Qt6Multimedia|tesseract|libecal|libheif|libexif|libcld2|libZXing|libqrencode|libqv_)\S*)"));
 
 } // namespace
 

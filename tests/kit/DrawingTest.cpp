@@ -729,6 +729,29 @@ TEST(KitDrawing, ACurvedClipApartPaintsInThePoolWhatItPaintsHere)
         EXPECT_EQ(paint(true), here);
         EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u) << "the layer is painted on a pool thread";
     }
+
+    // A repaint of a part (a widget's, at its offset in the window) lays the
+    // layer only there, and paints there exactly what the whole paint does.
+    const QRegion part(37, 141, 150, 24);
+    const auto repaint = [&](bool apart, const QRegion& clip) {
+        QImage image = canvas(340, 340);
+        if (!clip.isEmpty())
+            image.paintEngine()->setSystemClip(clip);
+        QPainter p(&image);
+        p.translate(3.5, 2.25);
+        render(p, content.clipShape(Shape::roundedRect(24), apart).padding(10), QRectF(20, 30, 280, 280));
+        return image;
+    };
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart);
+        threads.clear();
+        const QImage full = repaint(apart, {}), partly = repaint(apart, part);
+        EXPECT_EQ(threads.count(std::this_thread::get_id()), 1u) << "a short part is painted here";
+        for (int y = 0; y < 340; ++y)
+            for (int x = 0; x < 340; ++x)
+                ASSERT_EQ(partly.pixel(x, y), part.contains(QPoint(x, y)) ? full.pixel(x, y) : canvas(1, 1).pixel(0, 0))
+                    << x << "," << y;
+    }
 }
 
 TEST(KitDrawing, ATurnedPainterIsCutIntoBandsToo)

@@ -1,6 +1,8 @@
 #include "BackupFixture.h"
 
 #include "services/backup/AutoBackup.h"
+#include "settings/Formatters.h"
+#include "settings/Localization.h"
 
 #include <QFile>
 
@@ -89,6 +91,20 @@ TEST_F(BackupTest, AutoBackupIsWrittenOnlyWhenDueAndChanged)
             EXPECT_EQ(backups(), before) << step.what;
     }
     EXPECT_LE(backups().size(), AutoBackup::Kept);
+}
+
+TEST_F(BackupTest, BackupNamesKeepGregorianYearsAndLatinDigitsInEveryRegion)
+{
+    // Thailand's calendar counts the Buddhist era (2568 for 2025): a name
+    // written in it would read back as a backup from the future, never pruned by age.
+    Localization::setSystemLocaleForTesting(QStringLiteral("en_TH"));
+    Formatters::clearForTesting();
+    write("grid.json", gridBytes({instance("clock", 0)}));
+    EXPECT_TRUE(AutoBackup::runIfDue(clock, true));
+    EXPECT_TRUE(LayoutBackup::backUpCurrentSetup(nullptr));
+    EXPECT_EQ(backups(), QStringList({"auto-2025-03-07-091502.qvnlayout", "before-import-2025-03-07-091502.qvnlayout"}));
+    Localization::setSystemLocaleForTesting(QString());
+    Formatters::clearForTesting();
 }
 
 TEST_F(BackupTest, NoBackupBeforeTheFirstChangeOfAFreshSetup)

@@ -2,7 +2,6 @@
 
 #include "BackupDialogs.h"
 #include "model/GridLayout.h"
-#include "settings/Formatters.h"
 #include "settings/JsonFile.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
@@ -12,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
@@ -64,7 +64,9 @@ bool writeBackup(const LayoutBackup::Snapshot& snapshot, const QDateTime& now)
 {
     QString why;
     const QString folder = LayoutBackup::backupsFolder(&why);
-    const QString name = QStringLiteral("auto-") + Formatters::date(QStringLiteral("yyyy-MM-dd-HHmmss"))->format(now)
+    // A machine's name, read back by nameMoment: the Gregorian calendar and
+    // Latin digits whatever the interface's region.
+    const QString name = QStringLiteral("auto-") + QLocale::c().toString(now.toLocalTime(), QStringLiteral("yyyy-MM-dd-HHmmss"))
                          + QStringLiteral(".qvnlayout");
     if (folder.isEmpty() || !StoredFile::writeAtomic(folder + QLatin1Char('/') + name, LayoutBackup::encode(snapshot), &why)) {
         qCWarning(lcAutoBackup, "auto backup failed: %s", qUtf8Printable(why));

@@ -785,7 +785,7 @@ bool LayoutBackup::backUpCurrentSetup(QString* why)
     const auto snapshot = makeSnapshot(true, why);
     if (!snapshot)
         return false;
-    const QString stamp = Formatters::date(QStringLiteral("yyyy-MM-dd-HHmmss"))->format(now());
+    const QString stamp = QLocale::c().toString(now().toLocalTime(), QStringLiteral("yyyy-MM-dd-HHmmss"));
     return StoredFile::writeAtomic(folder + QStringLiteral("/before-import-") + stamp + QStringLiteral(".qvnlayout"),
                                    encode(*snapshot), why);
 }
