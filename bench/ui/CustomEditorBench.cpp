@@ -108,6 +108,30 @@ void BM_JSONSyncAlone60Rows(benchmark::State& state)
 }
 BENCHMARK(BM_JSONSyncAlone60Rows)->Unit(benchmark::kMillisecond);
 
+// Back from the JSON tab to the design tab of the 60-row widget, to its first
+// paint: the text read again as the draft, the design column shown.
+void BM_DesignTabAfterJSON60Rows(benchmark::State& state)
+{
+    qv::CustomWidgetEditor editor(manyRows(60), qv::Theme::windowChrome(true, false), benchHost());
+    editor.show();
+    QApplication::processEvents();
+    qv::bench::PaintArea watch;
+    editor.installEventFilter(&watch);
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.model().switchTo(qv::CustomWidgetEditorModel::Tab::json);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        watch.paints = 0;
+        state.ResumeTiming();
+        editor.model().switchTo(qv::CustomWidgetEditorModel::Tab::design);
+        while (watch.paints == 0)
+            QApplication::processEvents();
+    }
+    state.counters["cardsMade"] = editor.cardsMade();
+}
+BENCHMARK(BM_DesignTabAfterJSON60Rows)->Unit(benchmark::kMillisecond);
+
 // The sheet resized by its grip around 1200 × 820: each step laid out and painted.
 void BM_EditorResizeAt1200x820(benchmark::State& state)
 {

@@ -107,6 +107,10 @@ DesktopPanel::DesktopPanel(QWidget* parent)
     m_rest = new PanelRest(this, [this] {
         for (WidgetHostView* view : findChildren<WidgetHostView*>())
             view->letGoAtRest();
+        // With it the kept drawings no tile laid for longer than a minute's
+        // reading: those of the tiles at rest.
+        if (const int gone = kit::letGoOfKeptNotLaidFor(90000))
+            qCDebug(lcDesktop) << "Kept drawings let go of:" << gone;
     });
 }
 

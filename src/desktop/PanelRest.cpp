@@ -2,11 +2,13 @@
 
 #include "desktop/DesktopLog.h"
 #include "platform/FreedPages.h"
+#include "scene/StraightFrames.h"
 
 #include <QBackingStore>
 #include <QBasicTimer>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QList>
 #include <QTimerEvent>
@@ -139,10 +141,38 @@ void PanelRest::look()
     if (std::exchange(m_paintedSince, false) || key != m_seenKey) {
         m_seenKey = key;
         m_quiet.start();
+        m_dropped = false;
+        // A window that draws each second hands them back once a minute: the
+        // pages it draws into again come back at once (a fault each), those
+        // it does not stay with the server.
+        if (!m_droppedAt.isValid() || m_droppedAt.elapsed() >= dropEveryMs)
+            dropDrawnPixels();
         return;
     }
+    if (!m_dropped)
+        dropDrawnPixels();
     if (m_quiet.elapsed() >= m_periodMs)
         rest();
+}
+
+bool PanelRest::dropDrawnPixels()
+{
+    // On X the server's copy of the window is what shows and what an expose
+    // shows again: Qt sends only what it has just painted and paints every
+    // pixel of a repaint anew, so the store's pixels are not read again
+    // before they are drawn, and go back, save frames laid into them that
+    // wait for their flush.
+    static const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    QBackingStore* store = onX && m_window ? m_window->backingStore() : nullptr;
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image || m_window->paintingActive() || StraightFrames::flushWaiting())
+        return false;
+    if (!platform::FreedPages::dropPixels(*static_cast<QImage*>(device)))
+        return false;
+    m_dropped = true;
+    m_droppedAt.start();
+    qCDebug(lcDesktop) << "A tile's window handed back the pixels it drew.";
+    return true;
 }
 
 void PanelRest::rest()

@@ -19,8 +19,12 @@ namespace qv {
 // A window that draws within every period keeps everything, and one that
 // draws again within a minute of resting (a reading each minute) waits a
 // longer period from then on: a whole repaint each minute would cost more
-// than the pixels are worth. One clock looks at every window that drew, a few
-// times a period: no wake-ups of their own.
+// than the pixels are worth. On X, where the server's copy of a window is
+// what shows, one that drew nothing between two looks already hands back the
+// pages of its store's pixels (one that draws all the time once a minute):
+// each repaint draws all it sends anew. One
+// clock looks at every window that drew, a few times a period: no wake-ups
+// of their own.
 class PanelRest : public QObject {
 public:
     explicit PanelRest(QWidget* window, std::function<void()> letGo = {});
@@ -47,6 +51,8 @@ private:
     // The clock's look: rests the window once its store stayed unchanged for the period.
     void look();
     qint64 storeKey() const;
+    // Hands back the pages of the store's pixels: true where it did.
+    bool dropDrawnPixels();
 
     QPointer<QWidget> m_window;
     std::function<void()> m_letGo;
@@ -55,6 +61,9 @@ private:
     bool m_paintedSince = false;
     bool m_looked = false; // on the clock
     bool m_resting = false;
+    bool m_dropped = false; // the store's pixels handed back since it last drew
+    QElapsedTimer m_droppedAt;
+    static constexpr int dropEveryMs = 60000; // at most, for a window that draws between every two looks
     QPointer<QWindow> m_exposes; // the window whose exposes are watched
     int m_rests = 0;
     QElapsedTimer m_rested; // since the last rest

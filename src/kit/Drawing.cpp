@@ -613,10 +613,23 @@ struct ShadowKeyHash {
     }
 };
 
+// When a kept picture was last laid, in milliseconds: one clock for every
+// thread (a pool thread lays the pictures of the thread it paints for).
+qint64 laidNow()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
 struct ShadowEntry {
     QImage image;
     QPointF origin; // of the image relative to the shape's bounds
     std::list<ShadowKey>::iterator lru;
+    qint64 laid = 0; // laidNow when last laid
 };
 
 struct ShadowCache {
@@ -902,6 +915,7 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
     } else if (it->second.lru != cache.order.begin()) {
         cache.order.splice(cache.order.begin(), cache.order, it->second.lru);
     }
+    it->second.laid = laidNow();
     lay(it->second.image);
 }
 
@@ -1874,6 +1888,7 @@ struct KeptPicture {
     QSize size;
     QImage picture;
     PictureInk ink;
+    qint64 laid = 0; // laidNow when last laid
     bool same(const KeptPicture& o) const { return key == o.key && toPicture == o.toPicture && size == o.size; }
 };
 
@@ -2180,7 +2195,31 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
             break;
         }
     }
+    kept.front().laid = laidNow();
     layPicture(p, pixels, kept.front().picture, kept.front().ink);
+}
+
+int letGoOfKeptNotLaidFor(int ms)
+{
+    const qint64 before = laidNow() - ms;
+    int gone = 0;
+    std::vector<KeptPicture>& kept = keptLists().kept;
+    const auto stale = std::remove_if(kept.begin(), kept.end(), [&](const KeptPicture& k) { return k.laid < before; });
+    gone += int(kept.end() - stale);
+    kept.erase(stale, kept.end());
+    ShadowCache& cache = shadowCache();
+    for (auto it = cache.order.begin(); it != cache.order.end();) {
+        const auto entry = cache.map.find(*it);
+        if (entry->second.laid >= before) {
+            ++it;
+            continue;
+        }
+        cache.bytes -= entry->second.image.sizeInBytes();
+        cache.map.erase(entry);
+        it = cache.order.erase(it);
+        ++gone;
+    }
+    return gone;
 }
 
 namespace {

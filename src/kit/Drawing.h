@@ -155,6 +155,10 @@ private:
 
 void drawKept(QPainter& painter, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw,
               bool copiedFirst = false);
+// Lets go of this thread's kept drawings (drawKept) and kept shape shadows
+// (drawContentShadow) that were not laid within the last `ms`: those of
+// tiles that rest. How many went (tests).
+int letGoOfKeptNotLaidFor(int ms);
 // A drawKept key: `tag`, then the exact bits of `values` (plain numbers).
 // Written out as text, a handful of numbers cost more than the drawing's
 // lookup, and a repaint a second makes its key anew each time.

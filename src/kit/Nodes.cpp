@@ -1,5 +1,7 @@
 #include "kit/Nodes.h"
 
+#include <QtGui/QPaintEngine>
+
 #include "kit/Symbol3D.h"
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
@@ -1068,7 +1070,18 @@ void ClipNode::paint(PaintCtx& ctx, int rec, const Env& env) const
     }
     // Clip paths are not antialiased, so curved clips paint into a layer that the
     // shape then masks with smooth edges.
-    const QRect device = t.mapRect(r).toAlignedRect();
+    QRect device = t.mapRect(r).toAlignedRect();
+    // Only what the painter may touch is laid (a repaint of a tile's part lays
+    // that part): a layer at another whole-pixel offset paints the same pixels.
+    if (const QPaintEngine* engine = p.paintEngine(); engine && !engine->systemClip().isEmpty()) {
+        // The device's own offset (a window's backing store), in whole pixels.
+        bool invertible = false;
+        const QTransform offset = t.inverted(&invertible) * p.deviceTransform();
+        const double dx = std::round(offset.dx()), dy = std::round(offset.dy());
+        if (invertible && offset.type() <= QTransform::TxTranslate && std::abs(offset.dx() - dx) < 1e-6
+            && std::abs(offset.dy() - dy) < 1e-6)
+            device &= engine->systemClip().boundingRect().translated(-int(dx), -int(dy));
+    }
     if (device.isEmpty() || device.width() > 8192 || device.height() > 8192)
         return;
     QImage layer(device.size(), QImage::Format_ARGB32_Premultiplied);

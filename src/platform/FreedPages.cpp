@@ -1,9 +1,14 @@
 #include "platform/FreedPages.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QTimer>
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <utility>
 
@@ -26,5 +31,19 @@ void handBackSoon()
 }
 
 int handedBack() { return s_handedBack; }
+
+bool dropPixels(const QImage& image)
+{
+    if (image.isNull() || !image.isDetached())
+        return false;
+    static const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    // Whole pages inside the pixels alone: the allocator's own words lie around them.
+    const auto start = reinterpret_cast<std::uintptr_t>(image.constBits());
+    const std::uintptr_t from = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (start + std::uintptr_t(image.sizeInBytes())) & ~(page - 1);
+    if (to <= from)
+        return false;
+    return ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0;
+}
 
 } // namespace qv::platform::FreedPages

@@ -268,6 +268,8 @@ void StraightFrames::forgetVisible()
         static_cast<VisibleWatch&>(*m_visibleWatch).unwatch();
 }
 
+bool StraightFrames::flushWaiting() { return !pendingFlushes().empty(); }
+
 void StraightFrames::putDirectly(const Direct& direct) { g_direct = direct; }
 
 void StraightFrames::clear()

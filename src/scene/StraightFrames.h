@@ -75,6 +75,8 @@ public:
         void (*send)() = nullptr;
     };
     static void putDirectly(const Direct& direct);
+    // Whether frames laid into a window's store wait for this turn's flush.
+    static bool flushWaiting();
 
 private:
     bool show(QWidget& view, const QRegion& wanted, const std::function<void(QPainter&, const QRegion&)>* draw,

@@ -20,9 +20,15 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <tuple>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -231,4 +237,31 @@ TEST(PanelRest, OnlyAWindowThatDrewNothingForAPeriodRests)
     EXPECT_EQ(rest.periodMs(), PanelRest::eachMinuteMs);
     test::waitUntil([] { return false; }, 600);
     EXPECT_FALSE(rest.resting());
+}
+
+// A store's pixels handed back read clear, whole pages alone: the bytes that
+// share a page with what lies around the pixels stay, and pixels another
+// image shares are left alone.
+TEST(PanelRest, PixelsHandedBackReadClearAndNothingAroundThemChanges)
+{
+    const auto page = size_t(::sysconf(_SC_PAGESIZE));
+    constexpr size_t lead = 64, line = 1024;
+    std::unique_ptr<uchar[], void (*)(void*)> buffer(static_cast<uchar*>(std::aligned_alloc(page, 5 * page)), std::free);
+    ASSERT_TRUE(buffer);
+    std::memset(buffer.get(), 0xab, 5 * page);
+    const int lines = int(3 * page / line);
+    {
+        QImage pixels(buffer.get() + lead, int(line / 4), lines, qsizetype(line), QImage::Format_RGB32);
+        const QImage shared = pixels;
+        EXPECT_FALSE(platform::FreedPages::dropPixels(pixels));
+        EXPECT_EQ(buffer[2 * page], 0xab);
+    }
+    QImage pixels(buffer.get() + lead, int(line / 4), lines, qsizetype(line), QImage::Format_RGB32);
+    ASSERT_TRUE(platform::FreedPages::dropPixels(pixels));
+    const auto allAre = [&](size_t from, size_t to, uchar value) {
+        return std::all_of(buffer.get() + from, buffer.get() + to, [&](uchar b) { return b == value; });
+    };
+    EXPECT_TRUE(allAre(0, page, 0xab));
+    EXPECT_TRUE(allAre(page, 3 * page, 0));
+    EXPECT_TRUE(allAre(3 * page, 5 * page, 0xab));
 }

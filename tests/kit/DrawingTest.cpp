@@ -543,6 +543,49 @@ TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
     EXPECT_EQ(draws, 107);
 }
 
+// What no tile laid for a while (those of tiles at rest) is let go of and
+// drawn anew when shown again; what was laid since stays kept.
+TEST(KitDrawing, KeptDrawingsAndShadowsNotLaidForAWhileAreLetGo)
+{
+    static int runs = 0;
+    const QString run = QStringLiteral("let go %1 ").arg(++runs);
+    const quint64 shadowKey = 0x5e7a11000ull + quint64(runs);
+    int draws = 0, masks = 0;
+    const auto paint = [&](const QString& key) {
+        QImage image = canvas(160, 160);
+        image.fill(QColor(30, 60, 90));
+        QPainter p(&image);
+        drawKept(p, run + key, QRectF(5, 5, 110, 110), [&](QPainter& q) {
+            ++draws;
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setPen(QPen(Qt::yellow, 7));
+            q.drawEllipse(QRectF(10, 10, 100, 100));
+        });
+        drawContentShadow(p, QRectF(20, 20, 80, 80), [&](QPainter& m) {
+            ++masks;
+            m.fillRect(QRectF(20, 20, 80, 80), Qt::black);
+        }, QColor(0, 0, 0, 120), 6, QPointF(0, 2), shadowKey);
+    };
+    for (int i = 0; i < 2; ++i) {
+        paint("still");
+        paint("laid");
+    }
+    const int kept = draws;
+    EXPECT_EQ(masks, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    paint("laid");
+    EXPECT_EQ(draws, kept);
+    EXPECT_EQ(masks, 1);
+    EXPECT_GE(letGoOfKeptNotLaidFor(40), 1);
+    paint("laid");
+    EXPECT_EQ(draws, kept) << "laid since: kept";
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_GE(letGoOfKeptNotLaidFor(40), 2);
+    paint("still");
+    EXPECT_GT(draws, kept) << "not laid for a while: drawn anew";
+    EXPECT_EQ(masks, 2);
+}
+
 TEST(KitDrawing, ADrawingAtAnOpacityIsKeptAtThatOpacityAndLaysWhatItDrawsInPlace)
 {
     // Overlapping fills at a settled opacity (a done row's plate at 65 %):
@@ -685,6 +728,29 @@ TEST(KitDrawing, ACurvedClipApartPaintsInThePoolWhatItPaintsHere)
         threads.clear();
         EXPECT_EQ(paint(true), here);
         EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u) << "the layer is painted on a pool thread";
+    }
+
+    // A repaint of a part (a widget's, at its offset in the window) lays the
+    // layer only there, and paints there exactly what the whole paint does.
+    const QRegion part(37, 141, 150, 24);
+    const auto repaint = [&](bool apart, const QRegion& clip) {
+        QImage image = canvas(340, 340);
+        if (!clip.isEmpty())
+            image.paintEngine()->setSystemClip(clip);
+        QPainter p(&image);
+        p.translate(3.5, 2.25);
+        render(p, content.clipShape(Shape::roundedRect(24), apart).padding(10), QRectF(20, 30, 280, 280));
+        return image;
+    };
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart);
+        threads.clear();
+        const QImage full = repaint(apart, {}), partly = repaint(apart, part);
+        EXPECT_EQ(threads.count(std::this_thread::get_id()), 1u) << "a short part is painted here";
+        for (int y = 0; y < 340; ++y)
+            for (int x = 0; x < 340; ++x)
+                ASSERT_EQ(partly.pixel(x, y), part.contains(QPoint(x, y)) ? full.pixel(x, y) : canvas(1, 1).pixel(0, 0))
+                    << x << "," << y;
     }
 }
 

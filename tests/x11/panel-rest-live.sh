@@ -34,44 +34,62 @@ crop="$(window_crop "$window")"
 # desktop as it is).
 read -r cw ch cx cy < <(tr 'x+' '  ' <<<"$crop")
 inner="$((cw - 80))x$((ch - 80))+$((cx + 40))+$((cy + 40))"
-rested() { grep -c "at rest gave back its pixels" "$desk/app.log" || true; }
+# A window covered in part and uncovered: the server shows its own copy again.
+cover_half() { # NAME: the part shot while covered
+    local x y size cover_window=""
+    x="${crop#*+}"
+    y="${x#*+}"
+    x="${x%%+*}"
+    size="${crop%%+*}"
+    size="$((${size%x*} / 2))x${size#*x}"
+    xmessage -title restcover -geometry "${size}+${x}+${y}" "$(printf 'covering %.0s' $(seq 200))" &
+    cover=$!
+    pids+=("$cover")
+    for _ in $(seq 50); do
+        cover_window="$(xdotool search --name '^restcover$' 2>/dev/null | head -n1 || true)"
+        [[ -n "$cover_window" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$cover_window" ]] && xdotool windowsize "$cover_window" "${size%x*}" "${size#*x}" windowmove "$cover_window" "$x" "$y" windowraise "$cover_window"
+    sleep 0.5
+    shot "$1" "$inner"
+    kill "$cover"
+    wait "$cover" 2>/dev/null || true
+}
+# exposed_as BEFORE: yes once the tile is drawn as in BEFORE again.
+exposed_as() {
+    for _ in $(seq 30); do
+        sleep 0.2
+        shot exposed "$inner"
+        [[ "$(differ "$1" exposed)" == 0 ]] && echo yes && return
+    done
+    echo no
+}
+# logged PATTERN TENTHS: yes once the program's log has a line matching
+# PATTERN (waited for TENTHS tenths of a second at most).
+logged() {
+    for _ in $(seq "$2"); do
+        grep -q -- "$1" "$desk/app.log" && echo yes && return
+        sleep 0.1
+    done
+    echo no
+}
+# Before it rests the window hands back the pixels it drew (its server's copy
+# is what shows); covered in part and uncovered, it shows what it showed.
+check "the tile's window handed back the pixels it drew" yes "$(logged "handed back the pixels it drew" 100)"
+shot drawn "$inner"
+cover_half covered-drawn
+check "the other window covered half the drawn tile" yes "$(more_than "$(differ drawn covered-drawn)" 1000)"
+check "the uncovered tile is drawn as before" yes "$(exposed_as drawn)"
 # The window rests 15 to 30 s after it last drew.
-for _ in $(seq 450); do
-    (($(rested) > 0)) && break
-    sleep 0.1
-done
-check "the tile's window rested" yes "$( (($(rested) > 0)) && echo yes || echo no)"
+check "the tile's window rested" yes "$(logged "at rest gave back its pixels" 450)"
 shot rested "$inner"
 # A window of another program over half the tile (a tile covered whole is
 # drawn again when it shows), then gone: the tile is exposed with nothing
 # kept to copy.
-x="${crop#*+}"
-y="${x#*+}"
-x="${x%%+*}"
-size="${crop%%+*}"
-size="$((${size%x*} / 2))x${size#*x}"
-xmessage -title restcover -geometry "${size}+${x}+${y}" "$(printf 'covering %.0s' $(seq 200))" &
-cover=$!
-pids+=("$cover")
-cover_window=""
-for _ in $(seq 50); do
-    cover_window="$(xdotool search --name '^restcover$' 2>/dev/null | head -n1 || true)"
-    [[ -n "$cover_window" ]] && break
-    sleep 0.1
-done
-[[ -n "$cover_window" ]] && xdotool windowsize "$cover_window" "${size%x*}" "${size#*x}" windowmove "$cover_window" "$x" "$y" windowraise "$cover_window"
-sleep 0.5
-shot covered "$inner"
+cover_half covered
 check "the other window covered half the tile" yes "$(more_than "$(differ rested covered)" 1000)"
-kill "$cover"
-wait "$cover" 2>/dev/null || true
-exposed=no
-for _ in $(seq 30); do
-    sleep 0.2
-    shot exposed "$inner"
-    [[ "$(differ rested exposed)" == 0 ]] && exposed=yes && break
-done
-check "the exposed tile is drawn as before it rested" yes "$exposed"
+check "the exposed tile is drawn as before it rested" yes "$(exposed_as rested)"
 check "pixels that differ after the expose" 0 "$(differ rested exposed)"
 
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"

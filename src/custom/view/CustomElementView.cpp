@@ -125,7 +125,7 @@ View styledText(const QString& full, const CustomElement& e, const CustomDrawCon
 // A ring of a fraction, for the gauge and chart kinds drawn in their simplest form.
 View ring(double side, double frac, const QColor& fill, const QColor& track)
 {
-    return Canvas([frac, fill, track](QPainter& p, const QRectF& r) {
+    return CustomFigures::banded([frac, fill, track](QPainter& p, const QRectF& r) {
                const double s = std::min(r.width(), r.height());
                const double lw = std::max(2.0, s * 0.12);
                const QRectF box(r.center().x() - s / 2 + lw / 2, r.center().y() - s / 2 + lw / 2, s - lw, s - lw);

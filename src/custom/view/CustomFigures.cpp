@@ -1,5 +1,6 @@
 #include "CustomFigures.h"
 
+#include "kit/Drawing.h"
 #include "settings/Localization.h"
 
 #include <QPainter>
@@ -70,13 +71,22 @@ QList<Arc> donutArcs(const QList<double>& slices, bool single)
     return out;
 }
 
+View banded(std::function<void(QPainter&, const QRectF&)> draw)
+{
+    return Canvas([draw = std::move(draw)](QPainter& p, const QRectF& r) {
+        // Round caps and pens reach past the frame by a fraction of its side.
+        const double m = 0.15 * std::max(r.width(), r.height()) + 2;
+        kit::paintAsOnePicture(p, r.adjusted(-m, -m, m, m), [&](QPainter& q) { draw(q, r); });
+    });
+}
+
 View donut(const QList<double>& slices, const QList<QColor>& colors, const QColor& track, double diameter,
            const QString& text, const QColor& labelColor, bool single)
 {
     const double w = diameter * 0.17;
     const QList<Arc> arcs = donutArcs(slices, single);
     const QList<QColor> palette = colors.isEmpty() ? QList<QColor>{labelColor} : colors;
-    View ring = Canvas([arcs, palette, track, w](QPainter& p, const QRectF& r) {
+    View ring = banded([arcs, palette, track, w](QPainter& p, const QRectF& r) {
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = squareIn(r).adjusted(w / 2, w / 2, -w / 2, -w / 2);
         strokeArc(p, box, 0, 1, track, w, Qt::FlatCap);
@@ -106,7 +116,7 @@ View rings(const QList<double>& fractions, const QList<QColor>& colors, double d
     const QList<double> shown = fractions.mid(0, 12);
     const QList<double> sides = ringDiameters(int(shown.size()), diameter);
     const QList<QColor> palette = colors.isEmpty() ? QList<QColor>{QColor(Qt::gray)} : colors;
-    return Canvas([shown, sides, palette, w, diameter](QPainter& p, const QRectF& r) {
+    return banded([shown, sides, palette, w, diameter](QPainter& p, const QRectF& r) {
                p.setRenderHint(QPainter::Antialiasing);
                const QRectF outer = squareIn(r);
                const double k = outer.width() / std::max(diameter, 1.0);
@@ -140,7 +150,7 @@ View halfGauge(double fraction, const QList<QColor>& fill, const QColor& track, 
         stops = {ink, ink};
     if (stops.size() == 1)
         stops.append(stops.first());
-    View gauge = Canvas([f, stops, track, ink, w](QPainter& p, const QRectF& r) {
+    View gauge = banded([f, stops, track, ink, w](QPainter& p, const QRectF& r) {
                      p.setRenderHint(QPainter::Antialiasing);
                      // The arc's rectangle: (width − w) wide, half that high, bottom at the hub.
                      const QRectF arcRect(r.left() + w / 2, r.bottom() - (r.width() - w) / 2, r.width() - w, (r.width() - w) / 2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "kit/View.h"
 
 #include <QColor>
@@ -27,6 +29,10 @@ struct Arc {
 // Slices as arcs: shares of their sum (at least 0.0001), or fractions of the
 // whole ring for a single value; a gap of 0.012 after each of two or more.
 QList<Arc> donutArcs(const QList<double>& slices, bool single);
+// A canvas for a figure redrawn with each reading (a ring, a gauge): each of
+// its antialiased strokes would hand its spans to Qt's painting threads and
+// wait; drawn as one picture, short ones here, it is one hand-off at most.
+kit::View banded(std::function<void(QPainter&, const QRectF&)> draw);
 kit::View donut(const QList<double>& slices, const QList<QColor>& colors, const QColor& track, double diameter,
                 const QString& label, const QColor& labelColor, bool single);
 

@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -413,17 +414,11 @@ void CustomWidgetEditor::build()
     auto* row = new QHBoxLayout(columns);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    // The design and the JSON column share one place, one of them shown.
-    auto* left = new QWidget(columns);
-    left->setFixedWidth(designWidth);
-    auto* place = new QGridLayout(left);
-    place->setContentsMargins(0, 0, 0, 0);
-    m_designColumn = makeDesignColumn();
-    m_jsonColumn = makeJsonColumn();
-    place->addWidget(m_designColumn, 0, 0);
-    place->addWidget(m_jsonColumn, 0, 0);
-    m_jsonColumn->hide();
-    row->addWidget(left);
+    m_columns = new QStackedWidget(columns);
+    m_columns->setFixedWidth(designWidth);
+    m_columns->addWidget(makeDesignColumn());
+    m_columns->addWidget(makeJsonColumn());
+    row->addWidget(m_columns);
     row->addWidget(separatorLine(m_chrome, Qt::Vertical, columns));
     row->addWidget(makePreviewColumn(), 1);
     column->addWidget(columns, 1);
@@ -1414,7 +1409,7 @@ QWidget* CustomWidgetEditor::valuesCard()
 
 void CustomWidgetEditor::sync()
 {
-    showColumn(m_model->tab() == CustomWidgetEditorModel::Tab::json);
+    m_columns->setCurrentIndex(m_model->tab() == CustomWidgetEditorModel::Tab::design ? 0 : 1);
     if (m_model->tab() == CustomWidgetEditorModel::Tab::design) {
         // Sections may be dropped while rebuilt, so walk a copy.
         const QList<EditorSection*> sections = m_sections;
@@ -1424,36 +1419,6 @@ void CustomWidgetEditor::sync()
     }
     for (const auto& s : m_syncs)
         s();
-}
-
-// A stacked widget would stop and restart updates of every widget below it
-// (thousands in the design column) at each switch; a column hidden and the
-// other shown paints the same, and the focus moves as it would there.
-void CustomWidgetEditor::showColumn(bool json)
-{
-    QWidget* next = json ? m_jsonColumn : m_designColumn;
-    QWidget* prev = json ? m_designColumn : m_jsonColumn;
-    if (!next->isHidden() && prev->isHidden())
-        return;
-    const QPointer<QWidget> focus = focusWidget();
-    const bool focusLeaves = focus && prev->isAncestorOf(focus);
-    if (focusLeaves)
-        focus->clearFocus();
-    prev->hide();
-    next->show();
-    if (!focusLeaves)
-        return;
-    if (QWidget* kept = next->focusWidget()) {
-        kept->setFocus();
-        return;
-    }
-    for (QWidget* w = focus ? focus->nextInFocusChain() : nullptr; w && w != focus; w = w->nextInFocusChain())
-        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isVisibleTo(next) && w->isEnabled()
-            && next->isAncestorOf(w)) {
-            w->setFocus();
-            return;
-        }
-    next->setFocus();
 }
 
 void CustomWidgetEditor::scrollToSelection()

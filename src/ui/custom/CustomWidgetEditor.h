@@ -13,6 +13,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
+class QStackedWidget;
 
 namespace qv {
 
@@ -141,7 +142,6 @@ private:
     QWidget* tryItRows(EditorSection* section, QWidget* parent);
     QWidget* labeled(const QString& caption, QWidget* content);
     void sync();
-    void showColumn(bool json);
     void logPlaces();
     void scrollToSelection();
     Preferences* preferences() const;
@@ -159,8 +159,7 @@ private:
     QList<ConfigCard*> m_cards;
     QLineEdit* m_nameField = nullptr;
     QPlainTextEdit* m_json = nullptr;
-    QWidget* m_designColumn = nullptr;
-    QWidget* m_jsonColumn = nullptr;
+    QStackedWidget* m_columns = nullptr;
     QScrollArea* m_designScroll = nullptr;
     CustomWidgetPreviewBox* m_preview = nullptr;
     QWidget* m_checkCard = nullptr;
