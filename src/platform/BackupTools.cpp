@@ -1,4 +1,5 @@
 #include "platform/BackupTools.h"
+#include "platform/FileBytes.h"
 
 #include "platform/GSettingsReader.h"
 #include "platform/MountTable.h"
@@ -71,7 +72,7 @@ std::optional<Timeshift> timeshift(const QString& settingsFile, const QString& m
     QFile file(settingsFile);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kSettingsCap)
         return std::nullopt;
-    const QByteArray bytes = file.read(kSettingsCap);
+    const QByteArray bytes = readUpTo(file, kSettingsCap);
     const auto doc = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
         return std::nullopt;

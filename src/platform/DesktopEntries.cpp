@@ -1,4 +1,5 @@
 #include "DesktopEntries.h"
+#include "platform/FileBytes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -66,7 +67,7 @@ std::optional<Parsed> parseFile(const QString& path, qint64 maxBytes = kMaxEntry
     // Only a regular file is opened: a FIFO or a device would block or never end.
     if (!info.isFile() || info.size() > maxBytes || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.read(maxBytes + 1);
+    const QByteArray bytes = readUpTo(file, maxBytes);
     if (bytes.size() > maxBytes || bytes.contains('\0'))
         return std::nullopt;
     const QString text = QString::fromUtf8(bytes);
@@ -126,7 +127,7 @@ std::optional<ListingFields> readListing(const QFileInfo& info)
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.read(kMaxEntryBytes);
+    const QByteArray bytes = readUpTo(file, kMaxEntryBytes);
     if (bytes.contains('\0'))
         return std::nullopt;
     ListingFields out;

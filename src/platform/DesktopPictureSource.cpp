@@ -1,4 +1,5 @@
 #include "platform/DesktopPictureSource.h"
+#include "platform/FileBytes.h"
 
 #include "platform/BackgroundXml.h"
 #include "platform/DesktopWindowSystem.h"
@@ -204,7 +205,7 @@ QByteArray DesktopPictureSource::readCapped(const QString& path)
     }
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return file.read(maxConfigBytes);
+    return platform::readUpTo(file, maxConfigBytes);
 }
 
 std::optional<DesktopPicture> DesktopPictureSource::plasmaPicture(const Screen& screen) const

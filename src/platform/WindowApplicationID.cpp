@@ -1,4 +1,5 @@
 #include "WindowApplicationID.h"
+#include "platform/FileBytes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -34,7 +35,7 @@ std::optional<QString> startupWMClass(const QString& path)
     QFile file(path);
     if (QFileInfo(path).size() > maxEntryBytes || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.read(maxEntryBytes + 1);
+    const QByteArray bytes = readUpTo(file, maxEntryBytes);
     if (bytes.size() > maxEntryBytes)
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -1,4 +1,5 @@
 #include "Localization.h"
+#include "platform/FileBytes.h"
 
 #include "LocalizedStringCache.h"
 #include "Preferences.h"
@@ -141,7 +142,7 @@ std::shared_ptr<const Table> loadTable(const QString& path, const QString& code)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
-    const QByteArray bytes = file.read(MaxTableBytes + 1);
+    const QByteArray bytes = platform::readUpTo(file, MaxTableBytes);
     if (bytes.size() > MaxTableBytes) {
         qCWarning(lcLocalization, "The string table of language %s is too large; it is not used.", qPrintable(code));
         return nullptr;

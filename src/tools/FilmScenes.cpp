@@ -1,4 +1,5 @@
 #include "tools/FilmScenes.h"
+#include "platform/FileBytes.h"
 
 #include "custom/document/CustomWidgetDefinition.h"
 #include "custom/importer/CustomWidgetImporter.h"
@@ -149,7 +150,7 @@ bool writeCustom(const QString& path, const CustomScene& scene, const std::optio
     QFile in(target.absoluteFilePath());
     if (!in.open(QIODevice::ReadOnly))
         return failWith(why, QStringLiteral("QVN_CUSTOM_JSON cannot be read"));
-    const QByteArray bytes = in.read(maxCustomFileBytes + 1);
+    const QByteArray bytes = platform::readUpTo(in, maxCustomFileBytes);
     if (bytes.size() > maxCustomFileBytes)
         return failWith(why, QStringLiteral("QVN_CUSTOM_JSON is larger than 1 MiB"));
     auto decoded = CustomWidgetImporter::decode(QString::fromUtf8(bytes));

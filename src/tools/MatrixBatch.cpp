@@ -1,4 +1,5 @@
 #include "tools/MatrixBatch.h"
+#include "platform/FileBytes.h"
 
 #include "host/GlassTileModifier.h"
 #include "host/LiquidGlassTileBackground.h"
@@ -336,7 +337,7 @@ bool run(const QString& path, const std::function<void(const QString&)>& line)
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > maxFileBytes || !file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.read(maxFileBytes + 1);
+    const QByteArray bytes = platform::readUpTo(file, maxFileBytes);
     if (bytes.size() > maxFileBytes || nesting(bytes) > maxNesting)
         return false;
     const Json batch = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);

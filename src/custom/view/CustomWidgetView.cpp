@@ -1,4 +1,5 @@
 #include "CustomWidgetView.h"
+#include "platform/FileBytes.h"
 
 #include "CustomActionRunner.h"
 
@@ -326,7 +327,7 @@ std::optional<QImage> CustomWidgetView::readLocalPicture(const QString& raw)
     QFile file(real);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.read(maxPictureBytes + 1);
+    const QByteArray bytes = platform::readUpTo(file, maxPictureBytes);
     if (bytes.size() > maxPictureBytes)
         return std::nullopt;
     QBuffer buffer;
