@@ -1,13 +1,10 @@
 #include "platform/ICalLibrary.h"
+#include "platform/ModuleEntry.h"
 
-#include <QObject>
 
 namespace qv::platform {
 
-class LibicalModule final : public QObject, public ICalModule {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QvICalModule_iid)
-    Q_INTERFACES(qv::platform::ICalModule)
+class LibicalModule final : public ICalModule {
 public:
     const ICalCalls& calls() override
     {
@@ -22,4 +19,4 @@ public:
 
 } // namespace qv::platform
 
-#include "LibicalModule.moc"
+QV_MODULE(qv::platform::ICalModule, qv::platform::LibicalModule)

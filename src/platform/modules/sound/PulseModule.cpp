@@ -1,13 +1,10 @@
 #include "platform/PulseLibrary.h"
+#include "platform/ModuleEntry.h"
 
-#include <QObject>
 
 namespace qv::platform {
 
-class PulseModule final : public QObject, public SoundModule {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QvSoundModule_iid)
-    Q_INTERFACES(qv::platform::SoundModule)
+class PulseModule final : public SoundModule {
 public:
     const PulseCalls& calls() override
     {
@@ -22,4 +19,4 @@ public:
 
 } // namespace qv::platform
 
-#include "PulseModule.moc"
+QV_MODULE(qv::platform::SoundModule, qv::platform::PulseModule)
