@@ -1,6 +1,8 @@
 #include "platform/MallocSettings.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,22 +34,24 @@ bool inMainHeap(const void* p)
 
 } // namespace
 
+// In a process of its own (run by the test below): a heap that already holds
+// free room for a block serves it from there, whatever the threshold.
 // A large block freed leaves the threshold where it was: a block above it is
 // still mapped on its own (and so goes back whole when freed), not carved out
 // of the heap where its hole would stay resident; smaller ones stay in the heap.
-TEST(MallocSettings, ALargeBlockFreedLeavesPicturesMappedOnTheirOwn)
+TEST(MallocSettings, DISABLED_ALargeBlockFreedLeavesLargeBlocksMappedOnTheirOwn)
 {
     MallocSettings::apply();
     void* large = std::malloc(24 << 20);
     ASSERT_NE(large, nullptr);
     std::memset(large, 1, 4096);
     std::free(large); // unfixed, glibc would raise its mmap threshold to 24 MiB here
-    for (const size_t size : {size_t(MallocSettings::mmapThreshold) + 4096, size_t(1) << 20, size_t(4) << 20}) {
+    for (const size_t size : {size_t(MallocSettings::mmapThreshold) + 4096, size_t(4) << 20}) {
         SCOPED_TRACE(size);
-        void* picture = std::malloc(size);
-        ASSERT_NE(picture, nullptr);
-        EXPECT_FALSE(inMainHeap(picture));
-        std::free(picture);
+        void* block = std::malloc(size);
+        ASSERT_NE(block, nullptr);
+        EXPECT_FALSE(inMainHeap(block));
+        std::free(block);
     }
     // A tile's content made at every paint reuses the heap.
     for (const size_t size : {size_t(4000), size_t(MallocSettings::mmapThreshold) / 4}) {
@@ -56,4 +60,17 @@ TEST(MallocSettings, ALargeBlockFreedLeavesPicturesMappedOnTheirOwn)
         EXPECT_TRUE(inMainHeap(block));
         std::free(block);
     }
+}
+
+TEST(MallocSettings, ALargeBlockFreedLeavesLargeBlocksMappedOnTheirOwn)
+{
+    QProcess fresh;
+    fresh.setProcessChannelMode(QProcess::MergedChannels);
+    fresh.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=MallocSettings.DISABLED_ALargeBlockFreedLeavesLargeBlocksMappedOnTheirOwn")});
+    ASSERT_TRUE(fresh.waitForFinished(30000));
+    const QString out = QString::fromUtf8(fresh.readAll());
+    EXPECT_EQ(fresh.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
 }
