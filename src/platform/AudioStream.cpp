@@ -9,7 +9,7 @@
 #include <memory>
 
 #ifdef QV_HAS_PULSE
-#include <pulse/pulseaudio.h>
+#include "platform/PulseLibrary.h"
 #endif
 
 namespace qv::platform {
@@ -43,13 +43,13 @@ struct Playback {
 
     static QString why(pa_stream* s)
     {
-        pa_context* c = pa_stream_get_context(s);
-        return c ? QString::fromUtf8(pa_strerror(pa_context_errno(c))) : QStringLiteral("the stream ended");
+        pa_context* c = libpulse().stream_get_context(s);
+        return c ? QString::fromUtf8(libpulse().strerror(libpulse().context_errno(c))) : QStringLiteral("the stream ended");
     }
     static void stateChanged(pa_stream* s, void* self)
     {
         auto* me = static_cast<Playback*>(self);
-        switch (pa_stream_get_state(s)) {
+        switch (libpulse().stream_get_state(s)) {
         case PA_STREAM_READY:
             if (!me->up) {
                 me->up = true;
@@ -75,7 +75,7 @@ struct Playback {
         while (bytes >= frameBytes) {
             void* data = nullptr;
             size_t n = bytes;
-            if (pa_stream_begin_write(s, &data, &n) < 0 || !data)
+            if (libpulse().stream_begin_write(s, &data, &n) < 0 || !data)
                 return;
             const qsizetype frames = std::min(qsizetype(n / frameBytes), kChunkFrames);
             auto* out = static_cast<float*>(data);
@@ -88,7 +88,7 @@ struct Playback {
                 out[2 * i] = me->left[i] * gain;
                 out[2 * i + 1] = me->right[i] * gain;
             }
-            if (pa_stream_write(s, data, size_t(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+            if (libpulse().stream_write(s, data, size_t(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
                 return;
             bytes -= std::min(bytes, size_t(frames) * frameBytes);
         }
@@ -98,10 +98,10 @@ struct Playback {
     {
         if (!stream)
             return;
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_set_write_callback(stream, nullptr, nullptr);
-        pa_stream_disconnect(stream);
-        pa_stream_unref(stream);
+        libpulse().stream_set_state_callback(stream, nullptr, nullptr);
+        libpulse().stream_set_write_callback(stream, nullptr, nullptr);
+        libpulse().stream_disconnect(stream);
+        libpulse().stream_unref(stream);
         stream = nullptr;
     }
 };
@@ -138,7 +138,7 @@ public:
                     std::function<void()> done;
                 };
                 auto* ask = new Ask{rate, std::move(done)};
-                pa_operation* op = pa_context_get_server_info(
+                pa_operation* op = libpulse().context_get_server_info(
                     c,
                     [](pa_context*, const pa_server_info* info, void* self) {
                         auto* a = static_cast<Ask*>(self);
@@ -149,7 +149,7 @@ public:
                     },
                     ask);
                 if (op) {
-                    pa_operation_unref(op);
+                    libpulse().operation_unref(op);
                 } else {
                     ask->done();
                     delete ask;
@@ -198,22 +198,22 @@ public:
             };
             const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, quint32(rate), kChannels};
             pa_channel_map map;
-            pa_channel_map_init_stereo(&map);
-            pa_stream* s = c ? pa_stream_new(c, "Ambient sound", &spec, &map) : nullptr;
+            libpulse().channel_map_init_stereo(&map);
+            pa_stream* s = c ? libpulse().stream_new(c, "Ambient sound", &spec, &map) : nullptr;
             if (!s) {
                 answered->release();
                 return;
             }
             playback->stream = s;
-            pa_stream_set_state_callback(s, &Playback::stateChanged, playback.get());
-            pa_stream_set_write_callback(s, &Playback::writable, playback.get());
+            libpulse().stream_set_state_callback(s, &Playback::stateChanged, playback.get());
+            libpulse().stream_set_write_callback(s, &Playback::writable, playback.get());
             pa_buffer_attr attr;
             attr.maxlength = quint32(-1);
-            attr.tlength = quint32(pa_usec_to_bytes(pa_usec_t(kBufferSeconds * 1e6), &spec));
+            attr.tlength = quint32(libpulse().usec_to_bytes(pa_usec_t(kBufferSeconds * 1e6), &spec));
             attr.prebuf = quint32(-1);
             attr.minreq = quint32(-1);
             attr.fragsize = quint32(-1);
-            if (pa_stream_connect_playback(s, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+            if (libpulse().stream_connect_playback(s, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
                 playback->end();
                 answered->release();
             }

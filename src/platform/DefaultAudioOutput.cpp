@@ -28,7 +28,7 @@ struct DefaultSinkQuery : PulseTask {
     {
         auto* me = static_cast<DefaultSinkQuery*>(self);
         if (info && info->default_sink_name && *info->default_sink_name)
-            me->track(pa_context_get_sink_info_by_name(c, info->default_sink_name, &DefaultSinkQuery::sink, self));
+            me->track(libpulse().context_get_sink_info_by_name(c, info->default_sink_name, &DefaultSinkQuery::sink, self));
     }
     static void sink(pa_context*, const pa_sink_info* info, int eol, void* self)
     {
@@ -83,7 +83,7 @@ void DefaultAudioOutput::query()
         task->owner = this;
         task->ended = [this] { answered(); };
         if (c)
-            task->track(pa_context_get_server_info(c, &DefaultSinkQuery::server, task));
+            task->track(libpulse().context_get_server_info(c, &DefaultSinkQuery::server, task));
         PulseTask::begin(task);
 #else
         Q_UNUSED(c);
@@ -116,7 +116,7 @@ QList<DefaultAudioOutput::Device> DefaultAudioOutput::outputs(int timeoutMs)
     } listing{&devices, {}};
     const bool complete = PulseSession::once(timeoutMs, [&listing](pa_context* c, std::function<void()> finish) {
         listing.finish = std::move(finish);
-        pa_operation* op = pa_context_get_sink_info_list(
+        pa_operation* op = libpulse().context_get_sink_info_list(
             c,
             [](pa_context*, const pa_sink_info* info, int eol, void* self) {
                 auto* me = static_cast<Listing*>(self);
@@ -127,7 +127,7 @@ QList<DefaultAudioOutput::Device> DefaultAudioOutput::outputs(int timeoutMs)
             },
             &listing);
         if (op)
-            pa_operation_unref(op);
+            libpulse().operation_unref(op);
         else
             listing.finish();
     });
@@ -154,7 +154,7 @@ DefaultAudioOutput::Switch DefaultAudioOutput::makeDefault(const QString& uid, i
     } change{uid.toUtf8(), {}};
     const bool complete = PulseSession::once(timeoutMs, [&change](pa_context* c, std::function<void()> finish) {
         change.finish = std::move(finish);
-        pa_operation* op = pa_context_get_server_info(
+        pa_operation* op = libpulse().context_get_server_info(
             c,
             [](pa_context* c, const pa_server_info* info, void* self) {
                 auto* me = static_cast<Change*>(self);
@@ -163,7 +163,7 @@ DefaultAudioOutput::Switch DefaultAudioOutput::makeDefault(const QString& uid, i
                     me->finish();
                     return;
                 }
-                pa_operation* set = pa_context_set_default_sink(
+                pa_operation* set = libpulse().context_set_default_sink(
                     c, me->uid.constData(),
                     [](pa_context*, int success, void* self) {
                         auto* me = static_cast<Change*>(self);
@@ -172,13 +172,13 @@ DefaultAudioOutput::Switch DefaultAudioOutput::makeDefault(const QString& uid, i
                     },
                     self);
                 if (set)
-                    pa_operation_unref(set);
+                    libpulse().operation_unref(set);
                 else
                     me->finish();
             },
             &change);
         if (op)
-            pa_operation_unref(op);
+            libpulse().operation_unref(op);
         else
             change.finish();
     });

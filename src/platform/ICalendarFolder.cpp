@@ -15,7 +15,8 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
-#include <libical/ical.h>
+#include "platform/ICalLibrary.h"
+#include "platform/LibraryCalls.h"
 #include <sys/stat.h>
 #include <cstring>
 #include <ctime>
@@ -23,6 +24,16 @@
 #include "platform/OffMainThread.h"
 
 namespace qv::platform {
+
+const ICalCalls& libical()
+{
+    static const ICalCalls silent{
+#define QV_ICAL_SILENT(name) &LibraryCalls::Silent<decltype(&::ical##name)>::call,
+        QV_ICAL_CALLS(QV_ICAL_SILENT)
+#undef QV_ICAL_SILENT
+    };
+    return LibraryCalls::load<ICalModule>({"ical", "libical3"}, silent);
+}
 
 namespace {
 
@@ -102,30 +113,30 @@ QString text(const char* raw) { return raw ? QString::fromUtf8(raw) : QString();
 
 QString textOf(icalproperty* p)
 {
-    icalvalue* v = icalproperty_get_value(p);
+    icalvalue* v = libical().property_get_value(p);
     if (!v)
         return {};
-    switch (icalvalue_isa(v)) {
+    switch (libical().value_isa(v)) {
     case ICAL_TEXT_VALUE:
-        return text(icalvalue_get_text(v));
+        return text(libical().value_get_text(v));
     case ICAL_X_VALUE:
-        return text(icalvalue_get_x(v));
+        return text(libical().value_get_x(v));
     default:
-        return text(icalvalue_as_ical_string(v));
+        return text(libical().value_as_ical_string(v));
     }
 }
 
 std::optional<ICalendarTime> fromIcal(const icaltimetype& t, const QString& tzid)
 {
-    if (icaltime_is_null_time(t))
+    if (libical().time_is_null_time(t))
         return std::nullopt;
     ICalendarTime out;
     out.date = QDate(t.year, t.month, t.day);
     if (!out.date.isValid())
         return std::nullopt;
-    if (!icaltime_is_date(t)) {
+    if (!libical().time_is_date(t)) {
         out.time = QTime(std::clamp(t.hour, 0, 23), std::clamp(t.minute, 0, 59), std::clamp(t.second, 0, 59));
-        out.utc = icaltime_is_utc(t);
+        out.utc = libical().time_is_utc(t);
         if (!out.utc)
             out.tzid = tzid;
     }
@@ -134,27 +145,27 @@ std::optional<ICalendarTime> fromIcal(const icaltimetype& t, const QString& tzid
 
 QString tzidOf(icalproperty* p)
 {
-    icalparameter* param = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
-    return param ? text(icalparameter_get_tzid(param)) : QString();
+    icalparameter* param = libical().property_get_first_parameter(p, ICAL_TZID_PARAMETER);
+    return param ? text(libical().parameter_get_tzid(param)) : QString();
 }
 
 std::optional<ICalendarTime> timeOf(icalproperty* p)
 {
-    icalvalue* v = icalproperty_get_value(p);
+    icalvalue* v = libical().property_get_value(p);
     if (!v)
         return std::nullopt;
     const QString tzid = tzidOf(p);
-    switch (icalvalue_isa(v)) {
+    switch (libical().value_isa(v)) {
     case ICAL_DATE_VALUE:
-        return fromIcal(icalvalue_get_date(v), tzid);
+        return fromIcal(libical().value_get_date(v), tzid);
     case ICAL_DATETIME_VALUE:
-        return fromIcal(icalvalue_get_datetime(v), tzid);
+        return fromIcal(libical().value_get_datetime(v), tzid);
     case ICAL_DATETIMEPERIOD_VALUE: {
-        const icaldatetimeperiodtype dp = icalvalue_get_datetimeperiod(v);
-        return icaltime_is_null_time(dp.time) ? fromIcal(dp.period.start, tzid) : fromIcal(dp.time, tzid);
+        const icaldatetimeperiodtype dp = libical().value_get_datetimeperiod(v);
+        return libical().time_is_null_time(dp.time) ? fromIcal(dp.period.start, tzid) : fromIcal(dp.time, tzid);
     }
     case ICAL_PERIOD_VALUE:
-        return fromIcal(icalvalue_get_period(v).start, tzid);
+        return fromIcal(libical().value_get_period(v).start, tzid);
     default:
         return std::nullopt;
     }
@@ -189,9 +200,9 @@ ICalendarComponent componentFrom(icalcomponent* c, ICalendarKind kind)
 {
     ICalendarComponent out;
     out.kind = kind;
-    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
-         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
-        switch (icalproperty_isa(p)) {
+    for (icalproperty* p = libical().component_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = libical().component_get_next_property(c, ICAL_ANY_PROPERTY)) {
+        switch (libical().property_isa(p)) {
         case ICAL_UID_PROPERTY:
             out.uid = capped(textOf(p).trimmed(), ICalendarDocument::maxUidChars);
             break;
@@ -230,9 +241,9 @@ ICalendarComponent componentFrom(icalcomponent* c, ICalendarKind kind)
                     out.rdates << *t;
             break;
         case ICAL_DURATION_PROPERTY: {
-            const icaldurationtype d = icalproperty_get_duration(p);
-            if (!icaldurationtype_is_bad_duration(d))
-                out.durationSeconds = icaldurationtype_as_int(d);
+            const icaldurationtype d = libical().property_get_duration(p);
+            if (!libical().durationtype_is_bad_duration(d))
+                out.durationSeconds = libical().durationtype_as_int(d);
             break;
         }
         case ICAL_COMPLETED_PROPERTY:
@@ -242,7 +253,7 @@ ICalendarComponent componentFrom(icalcomponent* c, ICalendarKind kind)
             out.lastModified = momentOf(p);
             break;
         case ICAL_PRIORITY_PROPERTY: {
-            const int priority = icalproperty_get_priority(p);
+            const int priority = libical().property_get_priority(p);
             out.priority = priority >= 0 && priority <= 9 ? priority : 0;
             break;
         }
@@ -260,27 +271,27 @@ ICalendarComponent componentFrom(icalcomponent* c, ICalendarKind kind)
 void readCalendar(icalcomponent* calendar, ICalendarKinds kinds, ICalendarDocument& doc, QString& name,
                   QString& wrName)
 {
-    for (icalproperty* p = icalcomponent_get_first_property(calendar, ICAL_ANY_PROPERTY); p;
-         p = icalcomponent_get_next_property(calendar, ICAL_ANY_PROPERTY)) {
-        const icalproperty_kind k = icalproperty_isa(p);
+    for (icalproperty* p = libical().component_get_first_property(calendar, ICAL_ANY_PROPERTY); p;
+         p = libical().component_get_next_property(calendar, ICAL_ANY_PROPERTY)) {
+        const icalproperty_kind k = libical().property_isa(p);
         if (k == ICAL_NAME_PROPERTY && name.isEmpty()) {
             name = capped(textOf(p).trimmed(), ICalendarDocument::maxTitleChars);
         } else if (k == ICAL_COLOR_PROPERTY) {
             if (auto c = colorFrom(textOf(p)))
                 doc.color = c;
         } else if (k == ICAL_X_PROPERTY) {
-            const QByteArray x = QByteArray(icalproperty_get_x_name(p)).toUpper();
+            const QByteArray x = QByteArray(libical().property_get_x_name(p)).toUpper();
             if (x == "X-WR-CALNAME" && wrName.isEmpty())
                 wrName = capped(textOf(p).trimmed(), ICalendarDocument::maxTitleChars);
             else if (x == "X-APPLE-CALENDAR-COLOR" && !doc.color)
                 doc.color = colorFrom(textOf(p));
         }
     }
-    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
-         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
+    for (icalcomponent* c = libical().component_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+         c = libical().component_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
         if (int(doc.components.size()) >= maxComponents)
             return;
-        const icalcomponent_kind k = icalcomponent_isa(c);
+        const icalcomponent_kind k = libical().component_isa(c);
         if (k == ICAL_VEVENT_COMPONENT && kinds.testFlag(ICalendarKind::Event))
             doc.components.push_back(componentFrom(c, ICalendarKind::Event));
         else if (k == ICAL_VTODO_COMPONENT && kinds.testFlag(ICalendarKind::Todo))
@@ -461,8 +472,8 @@ Rule ruleFrom(const icalrecurrencetype& r)
     out.weekNos = listOf(r.by_week_no, 1, 53, true, bad);
     out.setPos = listOf(r.by_set_pos, 1, 366, true, bad);
     for (size_t i = 0; i < ICAL_BY_MONTH_SIZE && r.by_month[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
-        const int m = icalrecurrencetype_month_month(r.by_month[i]);
-        if (m >= 1 && m <= 12 && !icalrecurrencetype_month_is_leap(r.by_month[i]))
+        const int m = libical().recurrencetype_month_month(r.by_month[i]);
+        if (m >= 1 && m <= 12 && !libical().recurrencetype_month_is_leap(r.by_month[i]))
             out.months << m;
         else
             bad = true;
@@ -470,8 +481,8 @@ Rule ruleFrom(const icalrecurrencetype& r)
     std::sort(out.months.begin(), out.months.end());
     out.months.erase(std::unique(out.months.begin(), out.months.end()), out.months.end());
     for (size_t i = 0; i < ICAL_BY_DAY_SIZE && r.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
-        const icalrecurrencetype_weekday w = icalrecurrencetype_day_day_of_week(r.by_day[i]);
-        const int pos = icalrecurrencetype_day_position(r.by_day[i]);
+        const icalrecurrencetype_weekday w = libical().recurrencetype_day_day_of_week(r.by_day[i]);
+        const int pos = libical().recurrencetype_day_position(r.by_day[i]);
         if (w == ICAL_NO_WEEKDAY || pos < -53 || pos > 53)
             bad = true;
         else
@@ -1072,25 +1083,25 @@ bool ruleStarts(const ICalendarComponent& c, const Span& span, const QDateTime& 
     const QByteArray written = c.rrule.toUtf8();
     if (written.size() > 4096)
         return false;
-    const icalrecurrencetype parsed = icalrecurrencetype_from_string(written.constData());
-    icalerror_clear_errno();
+    const icalrecurrencetype parsed = libical().recurrencetype_from_string(written.constData());
+    libical().error_clear_errno();
     if (parsed.freq == ICAL_NO_RECURRENCE)
         return true;
     const Rule rule = ruleFrom(parsed);
     RuleWalk walk(rule, c, span, from, to, maxInWindow, budget, out);
     const ICalendarTime& start = *c.start;
-    if (!icaltime_is_null_time(parsed.until)) {
+    if (!libical().time_is_null_time(parsed.until)) {
         const QDate day(parsed.until.year, parsed.until.month, parsed.until.day);
         if (!day.isValid())
             return false;
-        if (icaltime_is_date(parsed.until) || start.isDate()) {
+        if (libical().time_is_date(parsed.until) || start.isDate()) {
             walk.setUntil(naiveOf(day, 86399));
         } else {
             const QTime time(std::clamp(parsed.until.hour, 0, 23), std::clamp(parsed.until.minute, 0, 59),
                              std::clamp(parsed.until.second, 0, 59));
             QDateTime wall(day, time);
             // An UNTIL in UTC is compared with the instances' moments: bring it into the event's wall time.
-            if (icaltime_is_utc(parsed.until) && !start.utc)
+            if (libical().time_is_utc(parsed.until) && !start.utc)
                 wall = QDateTime(day, time, QTimeZone::utc()).toTimeZone(start.zone());
             walk.setUntil(naiveOf(wall.date(), wall.time().msecsSinceStartOfDay() / 1000));
         }
@@ -1248,17 +1259,17 @@ namespace {
 icalcomponent* parseRange(const char* from, const char* to, ICalendarBudget* budget, bool& stopped)
 {
     LineFeed feed{from, to, budget};
-    icalparser* parser = icalparser_new();
-    icalparser_set_gen_data(parser, &feed);
-    const icalerrorstate was = icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR);
-    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
-    icalcomponent* root = icalparser_parse(parser, feedLine);
-    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, was);
-    icalparser_free(parser);
+    icalparser* parser = libical().parser_new();
+    libical().parser_set_gen_data(parser, &feed);
+    const icalerrorstate was = libical().error_get_error_state(ICAL_MALFORMEDDATA_ERROR);
+    libical().error_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
+    icalcomponent* root = libical().parser_parse(parser, feedLine);
+    libical().error_set_error_state(ICAL_MALFORMEDDATA_ERROR, was);
+    libical().parser_free(parser);
     if (feed.stopped) {
         stopped = true;
         if (root)
-            icalcomponent_free(root);
+            libical().component_free(root);
         return nullptr;
     }
     return root;
@@ -1268,20 +1279,20 @@ void absorb(icalcomponent* root, ICalendarKinds kinds, ICalendarDocument& doc, Q
 {
     if (!root)
         return;
-    const icalcomponent_kind k = icalcomponent_isa(root);
+    const icalcomponent_kind k = libical().component_isa(root);
     const bool room = int(doc.components.size()) < maxComponents;
     if (k == ICAL_VCALENDAR_COMPONENT) {
         readCalendar(root, kinds, doc, name, wrName);
     } else if (k == ICAL_XROOT_COMPONENT) {
-        for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c;
-             c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
+        for (icalcomponent* c = libical().component_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c;
+             c = libical().component_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
             readCalendar(c, kinds, doc, name, wrName);
     } else if (k == ICAL_VEVENT_COMPONENT && kinds.testFlag(ICalendarKind::Event) && room) {
         doc.components.push_back(componentFrom(root, ICalendarKind::Event));
     } else if (k == ICAL_VTODO_COMPONENT && kinds.testFlag(ICalendarKind::Todo) && room) {
         doc.components.push_back(componentFrom(root, ICalendarKind::Todo));
     }
-    icalcomponent_free(root);
+    libical().component_free(root);
 }
 
 bool lineStarts(const char* line, const char* end, const char* word)
@@ -1372,7 +1383,7 @@ ICalendarDocument ICalendarDocument::parse(const QByteArray& text, ICalendarKind
             absorb(parseRange(block, end, budget, stopped), kinds, doc, name, wrName);
         if (!stopped)
             flushHeader();
-        icalerror_clear_errno();
+        libical().error_clear_errno();
     }
     if (stopped) {
         // Nothing half-read is kept.

@@ -7,7 +7,7 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPluginLoader>
+#include <QLibrary>
 
 Q_LOGGING_CATEGORY(lcModules, "quorvane.modules", QtWarningMsg)
 
@@ -15,8 +15,10 @@ namespace qv::platform::Modules {
 
 namespace {
 
+using Entry = void* (*)(const char* iid);
+
 struct Outcome {
-    QObject* root = nullptr;
+    Entry entry = nullptr;
     QString problem; // the package to install
 };
 
@@ -41,7 +43,7 @@ QStringList folders()
     return list;
 }
 
-QObject* load(const Module& module, QString* missing)
+void* load(const Module& module, const char* iid, QString* missing)
 {
     static QMutex guard;
     const QMutexLocker lock(&guard);
@@ -61,24 +63,24 @@ QObject* load(const Module& module, QString* missing)
             qCWarning(lcModules, "The module %s was not found; it comes with the package %s.", qPrintable(file), module.package);
         } else {
             // Kept loaded: its objects may live as long as the program.
-            auto* loader = new QPluginLoader(found);
-            outcome.root = loader->instance();
-            // Loaded from a worker: the root belongs to the main thread, which outlives it.
-            if (outcome.root && QCoreApplication::instance() && outcome.root->thread() != QCoreApplication::instance()->thread())
-                outcome.root->moveToThread(QCoreApplication::instance()->thread());
-            if (!outcome.root) {
+            auto* library = new QLibrary(found);
+            outcome.entry = reinterpret_cast<Entry>(library->resolve("qv_module_instance"));
+            if (!outcome.entry) {
                 qCWarning(lcModules, "The module %s did not load (is the package %s installed?): %s", qPrintable(file), module.package,
-                          qPrintable(loader->errorString()));
-                delete loader;
+                          qPrintable(library->errorString()));
+                delete library;
             }
         }
-        if (!outcome.root)
+        if (!outcome.entry)
             outcome.problem = QLatin1String(module.package);
         it = loaded().insert(name, outcome);
     }
+    void* instance = it->entry ? it->entry(iid) : nullptr;
+    if (it->entry && !instance)
+        qCWarning(lcModules, "The module libqv_%s.so does not offer %s.", module.name, iid);
     if (missing)
-        *missing = it->problem;
-    return it->root;
+        *missing = instance ? QString() : QLatin1String(module.package);
+    return instance;
 }
 
 } // namespace qv::platform::Modules

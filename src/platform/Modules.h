@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtPlugin>
 #include <QString>
 
 namespace qv::platform {
@@ -16,18 +17,17 @@ struct Module {
     const char* package; // the distribution's package a failed load names
 };
 
-// The loaded module's root object (kept for the process's life, and a failed
-// load is not tried again), or null with `missing` set to the package to
-// install; the log says what failed. A feature says so in its own words.
-QObject* load(const Module& module, QString* missing = nullptr);
+// The loaded module's instance of the interface `iid` names (the module
+// stays loaded for the process's life, and a failed load is not tried
+// again), or null with `missing` set to the package to install; the log says
+// what failed. A feature says so in its own words. A module offers its
+// interface through `QV_MODULE` (platform/ModuleEntry.h).
+void* load(const Module& module, const char* iid, QString* missing = nullptr);
 
 template <class Interface>
 Interface* load(const Module& module, QString* missing = nullptr)
 {
-    auto* found = qobject_cast<Interface*>(load(module, missing));
-    if (!found && missing)
-        *missing = QLatin1String(module.package);
-    return found;
+    return static_cast<Interface*>(load(module, qobject_interface_iid<Interface*>(), missing));
 }
 
 // Where modules are looked for: QV_MODULE_DIR when set, else beside the

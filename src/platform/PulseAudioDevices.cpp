@@ -53,7 +53,7 @@ QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
 QString property(const pa_proplist* properties, const char* key)
 {
-    return properties ? text(pa_proplist_gets(properties, key)) : QString();
+    return properties ? text(libpulse().proplist_gets(properties, key)) : QString();
 }
 
 template <typename Info>
@@ -109,8 +109,8 @@ struct Reading : PulseTask {
         }
         me->defaultSink = info->default_sink_name ? info->default_sink_name : "";
         me->defaultSource = info->default_source_name ? info->default_source_name : "";
-        if (me->track(pa_context_get_sink_info_list(c, &Reading::sink, self)))
-            me->track(pa_context_get_source_info_list(c, &Reading::source, self));
+        if (me->track(libpulse().context_get_sink_info_list(c, &Reading::sink, self)))
+            me->track(libpulse().context_get_source_info_list(c, &Reading::source, self));
     }
     static void sink(pa_context*, const pa_sink_info* info, int eol, void* self)
     {
@@ -119,7 +119,7 @@ struct Reading : PulseTask {
             return;
         me->outputs.append(deviceOf(info, true));
         if (me->defaultSink == info->name) {
-            me->levels.volume = std::min(1.0f, float(double(pa_cvolume_avg(&info->volume)) / double(PA_VOLUME_NORM)));
+            me->levels.volume = std::min(1.0f, float(double(libpulse().cvolume_avg(&info->volume)) / double(PA_VOLUME_NORM)));
             me->levels.hardwareMute = true;
             me->levels.muted = info->mute != 0;
         }
@@ -164,8 +164,8 @@ struct VolumeChange : Command {
         if (eol || !info)
             return;
         pa_cvolume v;
-        pa_cvolume_set(&v, info->volume.channels, me->volume);
-        me->track(pa_context_set_sink_volume_by_index(c, info->index, &v, &Command::success, self));
+        libpulse().cvolume_set(&v, info->volume.channels, me->volume);
+        me->track(libpulse().context_set_sink_volume_by_index(c, info->index, &v, &Command::success, self));
     }
 };
 
@@ -182,7 +182,7 @@ void PulseAudioDevices::read(Read done)
         if (!c)
             task->failed = true;
         else
-            task->track(pa_context_get_server_info(c, &Reading::server, task));
+            task->track(libpulse().context_get_server_info(c, &Reading::server, task));
         PulseTask::begin(task);
     });
 }
@@ -213,8 +213,8 @@ void PulseAudioDevices::makeDefault(const AudioDevice& device, bool output, Done
     auto* task = new Command;
     task->uid = device.uid.toUtf8();
     command(m_session, this, [this] { m_session->end(); }, std::move(done), task, [output](pa_context* c, Command* t) {
-        return output ? pa_context_set_default_sink(c, t->uid.constData(), &Command::success, t)
-                      : pa_context_set_default_source(c, t->uid.constData(), &Command::success, t);
+        return output ? libpulse().context_set_default_sink(c, t->uid.constData(), &Command::success, t)
+                      : libpulse().context_set_default_source(c, t->uid.constData(), &Command::success, t);
     });
 }
 
@@ -226,7 +226,7 @@ void PulseAudioDevices::setVolume(const QString& uid, float level, Done done)
     const double clamped = std::isfinite(level) ? std::clamp(double(level), 0.0, 1.0) : 0.0;
     task->volume = pa_volume_t(std::lround(clamped * double(PA_VOLUME_NORM)));
     command(m_session, this, [this] { m_session->end(); }, std::move(done), task, [](pa_context* c, VolumeChange* t) {
-        return pa_context_get_sink_info_by_name(c, t->uid.constData(), &VolumeChange::sink, t);
+        return libpulse().context_get_sink_info_by_name(c, t->uid.constData(), &VolumeChange::sink, t);
     });
 }
 
@@ -236,7 +236,7 @@ void PulseAudioDevices::setMute(const QString& uid, bool muted, Done done)
     auto* task = new Command;
     task->uid = uid.toUtf8();
     command(m_session, this, [this] { m_session->end(); }, std::move(done), task, [muted](pa_context* c, Command* t) {
-        return pa_context_set_sink_mute_by_name(c, t->uid.constData(), muted ? 1 : 0, &Command::success, t);
+        return libpulse().context_set_sink_mute_by_name(c, t->uid.constData(), muted ? 1 : 0, &Command::success, t);
     });
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #ifdef QV_HAS_PULSE
-#include <pulse/pulseaudio.h>
+#include "platform/PulseLibrary.h"
 #endif
 
 namespace qv::platform {
@@ -25,12 +25,12 @@ namespace {
 
 pa_context* newContext(pa_mainloop_api* api, const QByteArray& role)
 {
-    pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Quorvane");
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "io.quorvane.Quorvane");
-    pa_proplist_sets(properties, "quorvane.session", role.constData());
-    pa_context* context = pa_context_new_with_proplist(api, "Quorvane", properties);
-    pa_proplist_free(properties);
+    pa_proplist* properties = libpulse().proplist_new();
+    libpulse().proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Quorvane");
+    libpulse().proplist_sets(properties, PA_PROP_APPLICATION_ID, "io.quorvane.Quorvane");
+    libpulse().proplist_sets(properties, "quorvane.session", role.constData());
+    pa_context* context = libpulse().context_new_with_proplist(api, "Quorvane", properties);
+    libpulse().proplist_free(properties);
     return context;
 }
 
@@ -93,20 +93,20 @@ struct PulseSession::Loop {
     {
         if (!loop)
             return;
-        pa_threaded_mainloop_stop(loop);
+        libpulse().threaded_mainloop_stop(loop);
         dropContext();
         failWaiting();
-        pa_threaded_mainloop_free(loop);
+        libpulse().threaded_mainloop_free(loop);
     }
     bool ensureLoop()
     {
         if (loop)
             return true;
-        loop = pa_threaded_mainloop_new();
-        if (loop && pa_threaded_mainloop_start(loop) >= 0)
+        loop = libpulse().threaded_mainloop_new();
+        if (loop && libpulse().threaded_mainloop_start(loop) >= 0)
             return true;
         if (loop)
-            pa_threaded_mainloop_free(loop);
+            libpulse().threaded_mainloop_free(loop);
         loop = nullptr;
         return false;
     }
@@ -114,10 +114,10 @@ struct PulseSession::Loop {
     {
         if (!context)
             return;
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        pa_context_set_subscribe_callback(context, nullptr, nullptr);
-        pa_context_disconnect(context);
-        pa_context_unref(context);
+        libpulse().context_set_state_callback(context, nullptr, nullptr);
+        libpulse().context_set_subscribe_callback(context, nullptr, nullptr);
+        libpulse().context_disconnect(context);
+        libpulse().context_unref(context);
         context = nullptr;
     }
     void failWaiting()
@@ -132,12 +132,12 @@ struct PulseSession::Loop {
     {
         dropContext();
         failWaiting();
-        context = newContext(pa_threaded_mainloop_get_api(loop), role);
+        context = newContext(libpulse().threaded_mainloop_get_api(loop), role);
         if (!context)
             return false;
         generation = ++contexts;
-        pa_context_set_state_callback(context, &Loop::stateChanged, this);
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        libpulse().context_set_state_callback(context, &Loop::stateChanged, this);
+        if (libpulse().context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             dropContext();
             return false;
         }
@@ -145,9 +145,9 @@ struct PulseSession::Loop {
     }
     void subscribe()
     {
-        pa_context_set_subscribe_callback(context, &Loop::event, this);
-        if (pa_operation* op = pa_context_subscribe(context, maskOf(facilities), nullptr, nullptr))
-            pa_operation_unref(op);
+        libpulse().context_set_subscribe_callback(context, &Loop::event, this);
+        if (pa_operation* op = libpulse().context_subscribe(context, maskOf(facilities), nullptr, nullptr))
+            libpulse().operation_unref(op);
     }
     void state(bool up)
     {
@@ -161,7 +161,7 @@ struct PulseSession::Loop {
     static void stateChanged(pa_context* c, void* self)
     {
         auto* me = static_cast<Loop*>(self);
-        switch (pa_context_get_state(c)) {
+        switch (libpulse().context_get_state(c)) {
         case PA_CONTEXT_READY: {
             if (me->facilities)
                 me->subscribe();
@@ -215,8 +215,8 @@ void PulseSession::run(Request request)
         request(nullptr);
         return;
     }
-    pa_threaded_mainloop_lock(l.loop);
-    const pa_context_state_t state = l.context ? pa_context_get_state(l.context) : PA_CONTEXT_FAILED;
+    libpulse().threaded_mainloop_lock(l.loop);
+    const pa_context_state_t state = l.context ? libpulse().context_get_state(l.context) : PA_CONTEXT_FAILED;
     if (state == PA_CONTEXT_READY) {
         request(l.context);
     } else if (PA_CONTEXT_IS_GOOD(state)) {
@@ -226,7 +226,7 @@ void PulseSession::run(Request request)
     } else {
         request(nullptr);
     }
-    pa_threaded_mainloop_unlock(l.loop);
+    libpulse().threaded_mainloop_unlock(l.loop);
 }
 
 void PulseSession::end()
@@ -255,14 +255,14 @@ void PulseSession::listen(unsigned facilities)
     Loop& l = *m_loop;
     if (!l.ensureLoop())
         return;
-    pa_threaded_mainloop_lock(l.loop);
+    libpulse().threaded_mainloop_lock(l.loop);
     l.facilities = facilities;
-    const pa_context_state_t state = l.context ? pa_context_get_state(l.context) : PA_CONTEXT_FAILED;
+    const pa_context_state_t state = l.context ? libpulse().context_get_state(l.context) : PA_CONTEXT_FAILED;
     if (state == PA_CONTEXT_READY)
         l.subscribe();
     else if (!PA_CONTEXT_IS_GOOD(state) && facilities)
         l.connect(); // subscribes once ready
-    pa_threaded_mainloop_unlock(l.loop);
+    libpulse().threaded_mainloop_unlock(l.loop);
 }
 
 void PulseSession::close()
@@ -304,7 +304,7 @@ bool PulseSession::runAndWait(const std::function<void(pa_context*, std::functio
 
 bool PulseSession::once(int timeoutMs, const std::function<void(pa_context*, std::function<void()> finish)>& request)
 {
-    pa_mainloop* loop = pa_mainloop_new();
+    pa_mainloop* loop = libpulse().mainloop_new();
     if (!loop)
         return false;
     struct State {
@@ -312,13 +312,13 @@ bool PulseSession::once(int timeoutMs, const std::function<void(pa_context*, std
         bool done = false;
         bool failed = false;
     } state{&request};
-    pa_context* context = newContext(pa_mainloop_get_api(loop), QByteArrayLiteral("once"));
+    pa_context* context = newContext(libpulse().mainloop_get_api(loop), QByteArrayLiteral("once"));
     if (context) {
-        pa_context_set_state_callback(
+        libpulse().context_set_state_callback(
             context,
             [](pa_context* c, void* self) {
                 auto* s = static_cast<State*>(self);
-                switch (pa_context_get_state(c)) {
+                switch (libpulse().context_get_state(c)) {
                 case PA_CONTEXT_READY:
                     (*s->request)(c, [s] { s->done = true; });
                     break;
@@ -331,21 +331,21 @@ bool PulseSession::once(int timeoutMs, const std::function<void(pa_context*, std
                 }
             },
             &state);
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        if (libpulse().context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
             state.done = state.failed = true;
         QElapsedTimer clock;
         clock.start();
         while (!state.done && clock.elapsed() < timeoutMs) {
-            if (pa_mainloop_prepare(loop, 50 * 1000) < 0 || pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
+            if (libpulse().mainloop_prepare(loop, 50 * 1000) < 0 || libpulse().mainloop_poll(loop) < 0 || libpulse().mainloop_dispatch(loop) < 0)
                 break;
         }
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        pa_context_disconnect(context);
-        pa_context_unref(context);
+        libpulse().context_set_state_callback(context, nullptr, nullptr);
+        libpulse().context_disconnect(context);
+        libpulse().context_unref(context);
     } else {
         state.failed = true;
     }
-    pa_mainloop_free(loop);
+    libpulse().mainloop_free(loop);
     return state.done && !state.failed;
 }
 

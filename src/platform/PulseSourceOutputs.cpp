@@ -27,7 +27,7 @@ struct Recorders : PulseTask {
         if (!c)
             failed = true;
         else
-            track(pa_context_get_source_info_list(c, &Recorders::source, this));
+            track(libpulse().context_get_source_info_list(c, &Recorders::source, this));
         PulseTask::begin(this);
     }
     static void source(pa_context* c, const pa_source_info* info, int eol, void* self)
@@ -35,7 +35,7 @@ struct Recorders : PulseTask {
         auto* me = static_cast<Recorders*>(self);
         if (eol) {
             // Tracked before this listing ends, so the task waits for it.
-            me->track(pa_context_get_source_output_info_list(c, &Recorders::output, self));
+            me->track(libpulse().context_get_source_output_info_list(c, &Recorders::output, self));
             return;
         }
         if (!info || info->monitor_of_sink != PA_INVALID_INDEX)
@@ -50,7 +50,7 @@ struct Recorders : PulseTask {
         if (eol || !info || info->corked || !me->inputs.contains(info->source))
             return;
         const auto text = [info](const char* key) {
-            const char* v = info->proplist ? pa_proplist_gets(info->proplist, key) : nullptr;
+            const char* v = info->proplist ? libpulse().proplist_gets(info->proplist, key) : nullptr;
             return v ? QString::fromUtf8(v) : QString();
         };
         PulseSourceOutputs::Stream s;

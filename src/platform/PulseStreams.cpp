@@ -34,7 +34,7 @@ namespace {
 
 QString property(const pa_proplist* properties, const char* key)
 {
-    const char* value = properties ? pa_proplist_gets(properties, key) : nullptr;
+    const char* value = properties ? libpulse().proplist_gets(properties, key) : nullptr;
     return value ? QString::fromUtf8(value) : QString();
 }
 
@@ -60,7 +60,7 @@ struct Listing : PulseTask {
         s.pid = ok ? pid : -1;
         s.corked = info->corked != 0;
         s.channels = info->volume.channels;
-        s.gain = info->has_volume ? pa_sw_volume_to_linear(pa_cvolume_avg(&info->volume)) : 1.0;
+        s.gain = info->has_volume ? libpulse().sw_volume_to_linear(libpulse().cvolume_avg(&info->volume)) : 1.0;
         me->streams.append(s);
     }
     void finished() override
@@ -90,8 +90,8 @@ struct GainTask : PulseTask {
         }
         const double gain = std::isfinite(change.gain) ? std::clamp(change.gain, 0.0, 1.0) : 1.0;
         pa_cvolume v;
-        pa_cvolume_set(&v, unsigned(change.channels), pa_sw_volume_from_linear(gain));
-        track(pa_context_set_sink_input_volume(c, change.index, &v, &GainTask::success, this));
+        libpulse().cvolume_set(&v, unsigned(change.channels), libpulse().sw_volume_from_linear(gain));
+        track(libpulse().context_set_sink_input_volume(c, change.index, &v, &GainTask::success, this));
     }
     void finished() override { done(ok && !failed); }
 };
@@ -109,7 +109,7 @@ void PulseStreams::list(Listed done)
         if (!c)
             task->failed = true;
         else
-            task->track(pa_context_get_sink_input_info_list(c, &Listing::input, task));
+            task->track(libpulse().context_get_sink_input_info_list(c, &Listing::input, task));
         PulseTask::begin(task);
     });
 }

@@ -2,7 +2,7 @@
 
 // For the files that talk to libpulse only (they carry its compile flags).
 
-#include <pulse/pulseaudio.h>
+#include "platform/PulseLibrary.h"
 
 namespace qv::platform {
 
@@ -22,8 +22,8 @@ struct PulseTask {
             return false;
         }
         ++pending;
-        pa_operation_set_state_callback(op, &PulseTask::opState, this);
-        pa_operation_unref(op);
+        libpulse().operation_set_state_callback(op, &PulseTask::opState, this);
+        libpulse().operation_unref(op);
         return true;
     }
     // Call after starting the first operations: a task that started none
@@ -47,7 +47,7 @@ private:
     }
     static void opState(pa_operation* op, void* self)
     {
-        const pa_operation_state_t state = pa_operation_get_state(op);
+        const pa_operation_state_t state = libpulse().operation_get_state(op);
         if (state == PA_OPERATION_RUNNING)
             return;
         auto* task = static_cast<PulseTask*>(self);

@@ -10,7 +10,7 @@
 #include <memory>
 
 #ifdef QV_HAS_PULSE
-#include <pulse/pulseaudio.h>
+#include "platform/PulseLibrary.h"
 #endif
 
 namespace qv::platform {
@@ -74,20 +74,20 @@ struct Playback {
     static void start(pa_context* c, std::shared_ptr<const Tone> tone, std::function<void(bool)> done)
     {
         const pa_sample_spec spec{PA_SAMPLE_S16LE, tone->rate, tone->channels};
-        pa_stream* s = c ? pa_stream_new(c, "Widget sound", &spec, nullptr) : nullptr;
+        pa_stream* s = c ? libpulse().stream_new(c, "Widget sound", &spec, nullptr) : nullptr;
         if (!s) {
             done(false);
             return;
         }
         auto* me = new Playback{std::move(tone), 0, s, std::move(done)};
-        pa_stream_set_state_callback(s, &Playback::stateChanged, me);
-        pa_stream_set_write_callback(s, &Playback::writable, me);
-        if (pa_stream_connect_playback(s, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0)
+        libpulse().stream_set_state_callback(s, &Playback::stateChanged, me);
+        libpulse().stream_set_write_callback(s, &Playback::writable, me);
+        if (libpulse().stream_connect_playback(s, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0)
             me->finish(false);
     }
     static void stateChanged(pa_stream* s, void* self)
     {
-        const pa_stream_state_t state = pa_stream_get_state(s);
+        const pa_stream_state_t state = libpulse().stream_get_state(s);
         if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
             static_cast<Playback*>(self)->finish(false);
     }
@@ -96,26 +96,26 @@ struct Playback {
         auto* me = static_cast<Playback*>(self);
         const qsizetype left = me->tone->samples.size() - me->written;
         const qsizetype n = std::min(qsizetype(wanted), left);
-        if (n > 0 && pa_stream_write(s, me->tone->samples.constData() + me->written, size_t(n), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+        if (n > 0 && libpulse().stream_write(s, me->tone->samples.constData() + me->written, size_t(n), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
             me->finish(false);
             return;
         }
         me->written += n;
         if (me->written < me->tone->samples.size())
             return;
-        pa_stream_set_write_callback(s, nullptr, nullptr);
-        if (pa_operation* op = pa_stream_drain(s, &Playback::drained, me))
-            pa_operation_unref(op);
+        libpulse().stream_set_write_callback(s, nullptr, nullptr);
+        if (pa_operation* op = libpulse().stream_drain(s, &Playback::drained, me))
+            libpulse().operation_unref(op);
         else
             me->finish(false);
     }
     static void drained(pa_stream*, int ok, void* self) { static_cast<Playback*>(self)->finish(ok != 0); }
     void finish(bool played)
     {
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_set_write_callback(stream, nullptr, nullptr);
-        pa_stream_disconnect(stream);
-        pa_stream_unref(stream);
+        libpulse().stream_set_state_callback(stream, nullptr, nullptr);
+        libpulse().stream_set_write_callback(stream, nullptr, nullptr);
+        libpulse().stream_disconnect(stream);
+        libpulse().stream_unref(stream);
         done(played);
         delete this;
     }

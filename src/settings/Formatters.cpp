@@ -44,9 +44,23 @@ icu::Locale interfaceLocale()
 
 // --- DateFormatter
 
-struct DateFormatter::Impl {
+namespace {
+// An ICU date format holds the locale's symbols, a calendar and number
+// formatters (some 58 KB), the same whatever its pattern: the pattern
+// formatters of one locale and zone share one, re-patterned when another
+// pattern formatted last.
+struct SharedDateFormat {
     QMutex lock; // ICU date formats keep a calendar they change while formatting
-    std::unique_ptr<icu::DateFormat> format;
+    std::unique_ptr<icu::SimpleDateFormat> format;
+    icu::UnicodeString pattern; // the one applied now
+};
+} // namespace
+
+struct DateFormatter::Impl {
+    QMutex lock;
+    std::unique_ptr<icu::DateFormat> format; // a style's own
+    std::shared_ptr<SharedDateFormat> shared; // or a pattern on the shared one
+    icu::UnicodeString pattern;
 };
 
 DateFormatter::DateFormatter(std::unique_ptr<Impl> impl)
@@ -58,11 +72,20 @@ DateFormatter::~DateFormatter() = default;
 
 QString DateFormatter::formatMs(double msSinceEpoch) const
 {
-    if (!d->format || !std::isfinite(msSinceEpoch))
+    if ((!d->format && !d->shared) || !std::isfinite(msSinceEpoch))
         return {};
     icu::UnicodeString out;
-    QMutexLocker lock(&d->lock);
-    d->format->format(UDate(msSinceEpoch), out);
+    if (SharedDateFormat* shared = d->shared.get()) {
+        QMutexLocker lock(&shared->lock);
+        if (shared->pattern != d->pattern) {
+            shared->format->applyPattern(d->pattern);
+            shared->pattern = d->pattern;
+        }
+        shared->format->format(UDate(msSinceEpoch), out);
+    } else {
+        QMutexLocker lock(&d->lock);
+        d->format->format(UDate(msSinceEpoch), out);
+    }
     return fromIcu(out);
 }
 
@@ -117,6 +140,8 @@ struct Caches {
     long zoneOffset = 0;
     std::string standardName, summerName;
     QHash<QString, std::shared_ptr<const DateFormatter>> dates;
+    // The pattern formatters' shared formats, by locale and zone.
+    QHash<QString, std::shared_ptr<SharedDateFormat>> patternFormats;
     QHash<QString, std::shared_ptr<const NumberFormatter>> numbers;
     QHash<QString, std::shared_ptr<const NumberFormatter>> currencies;
 };
@@ -146,6 +171,7 @@ void followLocalZoneLocked(Caches& c)
     if (zone && zone->getID(id) != icu::UnicodeString(u"Etc/Unknown"))
         icu::TimeZone::adoptDefault(zone.release());
     c.dates.removeIf([](const auto& entry) { return entry.key().endsWith(QLatin1String("|-")); });
+    c.patternFormats.removeIf([](const auto& entry) { return entry.key().endsWith(QLatin1String("|-")); });
 }
 
 int clampDigits(int n, int low)
@@ -234,15 +260,26 @@ std::shared_ptr<const DateFormatter> date(const QString& pattern, const QString&
         followLocalZoneLocked(c);
     if (auto it = c.dates.constFind(key); it != c.dates.constEnd())
         return *it;
-    UErrorCode status = U_ZERO_ERROR;
-    auto format = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), interfaceLocale(), status);
-    std::shared_ptr<const DateFormatter> f;
-    if (U_FAILURE(status)) {
-        f = makeDate(nullptr);
-    } else {
-        applyZone(*format, timeZoneId);
-        f = makeDate(std::move(format));
+    const QString sharedKey = Localization::localeName() + QLatin1Char('|') + (timeZoneId.isEmpty() ? QStringLiteral("-") : timeZoneId);
+    std::shared_ptr<SharedDateFormat>& shared = c.patternFormats[sharedKey];
+    if (!shared) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto format = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), interfaceLocale(), status);
+        if (U_SUCCESS(status)) {
+            applyZone(*format, timeZoneId);
+            shared = std::make_shared<SharedDateFormat>();
+            shared->pattern = toIcu(pattern);
+            shared->format = std::move(format);
+        }
     }
+    auto impl = std::make_unique<DateFormatter::Impl>();
+    if (shared) {
+        impl->shared = shared;
+        impl->pattern = toIcu(pattern);
+    } else {
+        c.patternFormats.remove(sharedKey);
+    }
+    auto f = std::make_shared<const DateFormatter>(std::move(impl));
     c.dates.insert(key, f);
     return f;
 }
@@ -705,6 +742,7 @@ void clearForTesting()
 {
     QMutexLocker lock(&caches().lock);
     caches().dates.clear();
+    caches().patternFormats.clear();
     caches().numbers.clear();
     caches().currencies.clear();
 }

@@ -33,12 +33,12 @@ TEST(Modules, AMissingOrBrokenModuleNamesItsPackage)
     for (const Modules::Module module : {Modules::Module{"absent", "quorvane-absent-package"}, Modules::Module{"broken", "quorvane-broken-package"}}) {
         SCOPED_TRACE(module.name);
         QString missing;
-        EXPECT_EQ(Modules::load(module, &missing), nullptr);
+        EXPECT_EQ(Modules::load<PdfModule>(module, &missing), nullptr);
         EXPECT_EQ(missing, QLatin1String(module.package));
         // A second ask answers alike, even once the file has come.
         QFile::copy(dir.filePath(QStringLiteral("libqv_broken.so")), dir.filePath(QStringLiteral("libqv_absent.so")));
         missing.clear();
-        EXPECT_EQ(Modules::load(module, &missing), nullptr);
+        EXPECT_EQ(Modules::load<PdfModule>(module, &missing), nullptr);
         EXPECT_EQ(missing, QLatin1String(module.package));
     }
 }

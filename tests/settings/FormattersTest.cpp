@@ -5,8 +5,11 @@
 #include "support/TestEnv.h"
 
 #include <QTimeZone>
+#include <atomic>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using namespace qv;
 
@@ -104,6 +107,33 @@ TEST(Formatters, DatePatternsAndStyles)
     EXPECT_EQ(styled, QStringLiteral("March 7, 2025"));
     EXPECT_TRUE(Formatters::date(Formatters::DateStyle::none, Formatters::DateStyle::none)->format(moment).isEmpty());
     EXPECT_TRUE(Formatters::date("yyyy")->format(QDateTime()).isEmpty());
+}
+
+// The patterns of one zone share one ICU format: each still writes its own
+// text, formatted in turn and from several threads at once, and a zone of its
+// own keeps its time.
+TEST(Formatters, PatternsOfOneZoneKeepTheirOwnTextsInTurnAndAcrossThreads)
+{
+    InLanguage de("de");
+    const QDateTime moment(QDate(2025, 3, 7), QTime(9, 15, 2), QTimeZone::utc());
+    const QList<std::pair<QString, QString>> cases = {
+        {"HH:mm", "09:15"}, {"EEEE, d. MMM", "Freitag, 7. März"}, {"d", "7"}, {"EEE", "Fr."}, {"MMMM", "März"}};
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [pattern, text] : cases)
+            EXPECT_EQ(Formatters::date(pattern, "UTC")->format(moment), text) << pattern.toStdString();
+    EXPECT_EQ(Formatters::date("HH:mm", "Asia/Tokyo")->format(moment), QStringLiteral("18:15"));
+    EXPECT_EQ(Formatters::date("HH:mm", "UTC")->format(moment), QStringLiteral("09:15"));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (const auto& [pattern, text] : cases)
+        threads.emplace_back([&, pattern = pattern, text = text] {
+            const auto f = Formatters::date(pattern, "UTC");
+            for (int i = 0; i < 500; ++i)
+                wrong += f->format(moment) != text;
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 // Local times are written in the zone of the last look-up (the clock's, once a

@@ -1,4 +1,5 @@
 #include "platform/CameraModule.h"
+#include "platform/ModuleEntry.h"
 
 #include <QCamera>
 #include <QCameraDevice>
@@ -130,10 +131,7 @@ private:
 
 } // namespace
 
-class QtCameraModule final : public QObject, public CameraModule {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QvCameraModule_iid)
-    Q_INTERFACES(qv::platform::CameraModule)
+class QtCameraModule final : public CameraModule {
 public:
     QList<CameraDevices::Input> inputs() override
     {
@@ -167,4 +165,4 @@ public:
 
 } // namespace qv::platform
 
-#include "QtCameraModule.moc"
+QV_MODULE(qv::platform::CameraModule, qv::platform::QtCameraModule)

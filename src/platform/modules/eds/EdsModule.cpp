@@ -1,12 +1,12 @@
 // GLib first: its headers use "signals" as a name, which Qt defines as a macro.
 #include <libecal/libecal.h>
+#include "platform/ModuleEntry.h"
 
 #include "platform/EdsModule.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QObject>
 #include <QSet>
 
 namespace qv::platform {
@@ -231,10 +231,7 @@ void EdsStore::watch(const QString& uid, bool tasks)
 
 } // namespace
 
-class EdsCalendarModule final : public QObject, public EdsModule {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QvEdsModule_iid)
-    Q_INTERFACES(qv::platform::EdsModule)
+class EdsCalendarModule final : public EdsModule {
 public:
     void open(std::function<void(std::unique_ptr<EdsCalendarStore>, QString)> done) override { openStore(std::move(done)); }
     std::unique_ptr<TaskListSource> connectTaskLists() override { return connectTaskListStore(); }
@@ -242,4 +239,4 @@ public:
 
 } // namespace qv::platform
 
-#include "EdsModule.moc"
+QV_MODULE(qv::platform::EdsModule, qv::platform::EdsCalendarModule)

@@ -1,6 +1,6 @@
 #include "platform/SmallLibraryModules.h"
+#include "platform/ModuleEntry.h"
 
-#include <QObject>
 #include <libexif/exif-data.h>
 #include <libexif/exif-loader.h>
 
@@ -51,14 +51,11 @@ std::optional<QString> originalDate(const QByteArray& bytes)
 
 } // namespace
 
-class LibexifModule final : public QObject, public ExifModule {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QvExifModule_iid)
-    Q_INTERFACES(qv::platform::ExifModule)
+class LibexifModule final : public ExifModule {
 public:
     std::optional<QString> original(const QByteArray& bytes) override { return originalDate(bytes); }
 };
 
 } // namespace qv::platform
 
-#include "LibexifModule.moc"
+QV_MODULE(qv::platform::ExifModule, qv::platform::LibexifModule)

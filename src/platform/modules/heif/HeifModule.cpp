@@ -1,6 +1,6 @@
 #include "platform/HeifModule.h"
+#include "platform/ModuleEntry.h"
 
-#include <QObject>
 #include <libheif/heif.h>
 
 #include <cstring>
@@ -129,10 +129,7 @@ std::optional<QByteArray> encodeHeic(const QImage& picture, int quality)
 
 } // namespace
 
-class LibHeifModule final : public QObject, public HeifModule {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QvHeifModule_iid)
-    Q_INTERFACES(qv::platform::HeifModule)
+class LibHeifModule final : public HeifModule {
 public:
     QImage decode(const QByteArray& bytes, int longest, qint64 maxBytes) override { return decodeHeif(bytes, longest, maxBytes); }
     QByteArray exifBlock(const QByteArray& bytes) override { return exifOf(bytes); }
@@ -141,4 +138,4 @@ public:
 
 } // namespace qv::platform
 
-#include "HeifModule.moc"
+QV_MODULE(qv::platform::HeifModule, qv::platform::LibHeifModule)

@@ -1,14 +1,11 @@
 #include "platform/SmallLibraryModules.h"
+#include "platform/ModuleEntry.h"
 
-#include <QObject>
 #include <cld2/public/compact_lang_det.h>
 
 namespace qv::platform {
 
-class Cld2Module final : public QObject, public LanguageModule {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QvLanguageModule_iid)
-    Q_INTERFACES(qv::platform::LanguageModule)
+class Cld2Module final : public LanguageModule {
 public:
     std::optional<Summary> summary(const QString& text) override
     {
@@ -29,4 +26,4 @@ public:
 
 } // namespace qv::platform
 
-#include "Cld2Module.moc"
+QV_MODULE(qv::platform::LanguageModule, qv::platform::Cld2Module)

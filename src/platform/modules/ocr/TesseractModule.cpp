@@ -1,6 +1,6 @@
 #include "platform/TextRecognitionModule.h"
+#include "platform/ModuleEntry.h"
 
-#include <QObject>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
@@ -9,10 +9,7 @@
 
 namespace qv::platform {
 
-class TesseractModule final : public QObject, public TextRecognitionModule {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QvTextRecognitionModule_iid)
-    Q_INTERFACES(qv::platform::TextRecognitionModule)
+class TesseractModule final : public TextRecognitionModule {
 public:
     TextRecognition::Lines recognize(const QImage& rgb, int deadlineMs, const QByteArray& dataFolder, const QByteArray& languages) override
     {
@@ -47,4 +44,4 @@ public:
 
 } // namespace qv::platform
 
-#include "TesseractModule.moc"
+QV_MODULE(qv::platform::TextRecognitionModule, qv::platform::TesseractModule)

@@ -1,6 +1,6 @@
 #include "platform/PdfModule.h"
+#include "platform/ModuleEntry.h"
 
-#include <QObject>
 #include <QPdfDocument>
 
 namespace qv::platform {
@@ -17,10 +17,7 @@ public:
 
 } // namespace
 
-class QtPdfModule final : public QObject, public PdfModule {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QvPdfModule_iid)
-    Q_INTERFACES(qv::platform::PdfModule)
+class QtPdfModule final : public PdfModule {
 public:
     std::unique_ptr<PdfDocument> open(const QString& path) override
     {
@@ -34,4 +31,4 @@ public:
 
 } // namespace qv::platform
 
-#include "QtPdfModule.moc"
+QV_MODULE(qv::platform::PdfModule, qv::platform::QtPdfModule)

@@ -1,6 +1,6 @@
 #include "platform/SmallLibraryModules.h"
+#include "platform/ModuleEntry.h"
 
-#include <QObject>
 
 // text() as UTF-8.
 #define ZX_USE_UTF8 1
@@ -58,10 +58,7 @@ QStringList readCodes(const QImage& picture)
 
 } // namespace
 
-class LibQrModule final : public QObject, public QrModule {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QvQrModule_iid)
-    Q_INTERFACES(qv::platform::QrModule)
+class LibQrModule final : public QrModule {
 public:
     QImage make(const QByteArray& bytes, int moduleSide) override { return makeCode(bytes, moduleSide); }
     QStringList read(const QImage& picture) override { return readCodes(picture); }
@@ -69,4 +66,4 @@ public:
 
 } // namespace qv::platform
 
-#include "QrModule.moc"
+QV_MODULE(qv::platform::QrModule, qv::platform::LibQrModule)

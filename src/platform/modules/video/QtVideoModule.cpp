@@ -1,4 +1,5 @@
 #include "platform/VideoModule.h"
+#include "platform/ModuleEntry.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -50,14 +51,11 @@ private:
 
 } // namespace
 
-class QtVideoModule final : public QObject, public VideoModule {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QvVideoModule_iid)
-    Q_INTERFACES(qv::platform::VideoModule)
+class QtVideoModule final : public VideoModule {
 public:
     std::unique_ptr<VideoPlayback> open(const QUrl& source) override { return std::make_unique<MediaPlayback>(source); }
 };
 
 } // namespace qv::platform
 
-#include "QtVideoModule.moc"
+QV_MODULE(qv::platform::VideoModule, qv::platform::QtVideoModule)

@@ -1,4 +1,5 @@
 #include "widgets/web/engine/WebEngineModule.h"
+#include "platform/ModuleEntry.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -330,10 +331,7 @@ bool probePage(const QUrl& page, const QString& path, double zoom, QSize size, W
 
 } // namespace
 
-class EngineModule final : public QObject, public WebEngineModule {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QvWebEngineModule_iid)
-    Q_INTERFACES(qv::WebEngineModule)
+class EngineModule final : public WebEngineModule {
 public:
     void prepare(const WebEngineHooks& hooks) override
     {
@@ -352,4 +350,4 @@ public:
 
 } // namespace qv
 
-#include "EngineModule.moc"
+QV_MODULE(qv::WebEngineModule, qv::EngineModule)
