@@ -28,13 +28,8 @@ app="$build/src/app/quorvane"
 grid="$build/tests/desktop/desktop_starter_grid"
 top="$(mktemp -d)"
 sides=()
-cleanup() {
-    local p
-    for p in "${sides[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${sides[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -rf "$top"
-}
-trap cleanup EXIT
+source "$here/desk-case.sh"
+trap sides_cleanup EXIT
 # A binary linked moments ago has its pages dirty in the page cache: counted as private.
 sync "$app" ${baseline:+"$baseline"}
 

@@ -47,13 +47,8 @@ sync "$app" ${baseline:+"$baseline"}
 version="$("$app" --version 2>/dev/null | awk '{print $2}' || true)"
 top="$(mktemp -d)"
 sides=()
-cleanup() {
-    local p
-    for p in "${sides[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${sides[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -rf "$top"
-}
-trap cleanup EXIT
+source "$here/desk-case.sh"
+trap sides_cleanup EXIT
 results="$top/results"
 : >"$results"
 

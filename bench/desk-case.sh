@@ -74,3 +74,13 @@ pointer_on_tile() { # [pid]
     done
     xdotool mousemove "$x" "$y"
 }
+
+# The exit trap of a bench that runs each side in a subshell of its own (their
+# pids in `sides`) over the folder `top`: every side stopped by its pid and
+# waited for, then the folder removed.
+sides_cleanup() {
+    local p
+    for p in "${sides[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${sides[@]}"; do wait "$p" 2>/dev/null || true; done
+    rm -rf "$top"
+}

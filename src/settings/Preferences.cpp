@@ -270,7 +270,7 @@ void Preferences::advanceRevision()
 {
     // One count for every domain: a new domain never takes an old one's number.
     static std::atomic<quint64> counter{0};
-    m_revision = ++counter;
+    m_revision.store(++counter, std::memory_order_release);
 }
 
 QString Preferences::fileStamp() const

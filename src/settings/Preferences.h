@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -89,7 +90,8 @@ public:
     // Changes whenever a value may read otherwise (a write, a removal, the
     // file read again, the overlay switched), and differs between domains:
     // a reading kept beside it stays good while it is the same.
-    quint64 revision() const { return m_revision; }
+    // Safe to read from any thread (a per-thread copy checks it).
+    quint64 revision() const { return m_revision.load(std::memory_order_acquire); }
 
     // The largest preferences file that is read.
     static constexpr qint64 MaxFileBytes = 8 * 1024 * 1024;
@@ -121,7 +123,7 @@ private:
     QString m_lastError;
     QHash<QString, QVariant> m_overlay;
     QSet<QString> m_overlayRemoved;
-    quint64 m_revision = 0;
+    std::atomic<quint64> m_revision{0};
     void advanceRevision();
 };
 

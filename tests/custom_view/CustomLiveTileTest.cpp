@@ -1,16 +1,20 @@
 #include "CustomViewFixture.h"
 
 #include "support/LocalHttpServer.h"
+#include "custom/runtime/CustomSamplers.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
+#include "custom/templates/CustomWidgetTemplates.h"
 #include "custom/stores/CustomStores.h"
 #include "platform/DesktopNotifier.h"
 #include "services/custom/CustomVariables.h"
+#include "services/system/SystemDataService.h"
 #include "settings/Preferences.h"
 #include "support/TestEnv.h"
 #include "time/TickCoordinator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
 
 using namespace qv;
@@ -279,4 +283,118 @@ TEST(CustomLiveTile, ARunningTimerLaysOutOnlyTheTileThatShowsIt)
     // Laid out afresh, it shows what it showed in place.
     timer->relayout();
     EXPECT_EQ(shownTime(), times.last());
+}
+
+namespace {
+
+// The machine's readings as the test sets them, each taken when asked.
+struct Readings {
+    Readings()
+        : system([this](const QDateTime& at) {
+                     SystemSnapshot s;
+                     s.sampledAt = at;
+                     s.cpu = cpu;
+                     s.ramUsed = 3e9;
+                     s.ramTotal = 8e9;
+                     return s;
+                 },
+                 [this] { return monotonic += 10000; }),
+          runtime([this] {
+              CustomWidgetRuntime::Options options;
+              options.procRoot = options.sysRoot = empty.path();
+              options.systemData = &system;
+              return options;
+          }())
+    {
+        env.isLiveSurface = env.fetchesLiveData = true;
+        env.widgetTheme = Theme::appChromeDark();
+        env.animationPace = AnimationPace::paused();
+        sources.runtime = &runtime;
+    }
+    // A new processor reading, shown by the tiles once it is in.
+    void read(double share, std::initializer_list<CustomWidgetView*> tiles)
+    {
+        cpu = share;
+        const quint64 was = runtime.samplers().systemRevision();
+        // Ahead of the tiles' own clock: their refreshes ask for no other reading.
+        runtime.samplers().sampleSystemIfDue(QDateTime::currentDateTime().addSecs(60 * ++asked));
+        QElapsedTimer waited;
+        waited.start();
+        while (runtime.samplers().systemRevision() == was && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+        for (CustomWidgetView* v : tiles)
+            v->refresh();
+    }
+    QTemporaryDir empty;
+    double cpu = 0.42;
+    qint64 monotonic = 0;
+    int asked = 0;
+    SystemDataService system;
+    CustomWidgetRuntime runtime;
+    ViewEnvironment env;
+    CustomWidgetView::Sources sources;
+};
+
+} // namespace
+
+// At rest a new reading whose texts keep their widths is written into the
+// laid tile: its texts take their new figures, its gauge, bar or dial draws
+// its new value where it lies, and only those repaint; the tile then shows
+// what it shows laid out afresh. Another width, or a tile whose values may
+// glide, is laid out.
+TEST(CustomLiveTile, AReadingAtRestIsShownInPlace)
+{
+    Readings r;
+    auto system = tile(CustomWidgetTemplates::system(), WidgetSize::wide, r.env, r.sources);
+    auto speed = tile(CustomWidgetTemplates::find(QStringLiteral("speed"))->make(), WidgetSize::wide, r.env, r.sources);
+    auto dashboard =
+        tile(CustomWidgetTemplates::find(QStringLiteral("dashboard"))->make(), WidgetSize::large, r.env, r.sources);
+    ViewEnvironment smooth = r.env;
+    smooth.animationPace = AnimationPace::smooth();
+    auto gliding = tile(CustomWidgetTemplates::system(), WidgetSize::wide, smooth, r.sources);
+    const std::initializer_list<CustomWidgetView*> all{system.get(), speed.get(), dashboard.get(), gliding.get()};
+    r.read(0.42, all);
+    for (CustomWidgetView* v : all)
+        v->relayout();
+    ASSERT_TRUE(text(*system, QStringLiteral("CPU 42 %")));
+    ASSERT_TRUE(text(*speed, QStringLiteral("42 %")));
+    const QColor ground(20, 20, 30);
+    const auto laid = [&] {
+        QList<int> n;
+        for (CustomWidgetView* v : all)
+            n << v->layouts();
+        return n;
+    };
+    // Painted once: a first paint polishes the tile, which lays it out.
+    QList<QImage> at42;
+    for (CustomWidgetView* v : all)
+        at42 << picture(*v, ground);
+    const QList<int> before = laid();
+
+    r.read(0.57, all);
+    EXPECT_EQ(laid(), (QList<int>{before[0], before[1], before[2], before[3] + 1})) << "only the gliding tile is laid out";
+    const auto cpu = text(*system, QStringLiteral("CPU 57 %"));
+    const auto memory = text(*system, QStringLiteral("Memory"));
+    ASSERT_TRUE(cpu && memory);
+    EXPECT_TRUE(text(*speed, QStringLiteral("57 %")));
+    // The gauge and its text share the first row: nothing below it repaints.
+    const QRect repainted = system->lastChangedRegion().boundingRect();
+    EXPECT_TRUE(repainted.contains(cpu->rect.toAlignedRect())) << "its text";
+    EXPECT_LT(repainted.left(), cpu->rect.left()) << "its gauge, left of the text";
+    EXPECT_LT(repainted.bottom(), memory->rect.top()) << "not the memory row";
+    for (CustomWidgetView* v : {system.get(), speed.get(), dashboard.get()}) {
+        const QImage inPlace = picture(*v, ground);
+        v->relayout();
+        EXPECT_EQ(picture(*v, ground), inPlace) << v->kind().toStdString() << ": as laid out afresh";
+    }
+
+    // A figure fewer, then one more: another width.
+    const int laidBefore = system->layouts();
+    r.read(0.05, {system.get()});
+    EXPECT_EQ(system->layouts(), laidBefore + 1);
+    EXPECT_TRUE(text(*system, QStringLiteral("CPU 5 %")));
+    r.read(0.12, {system.get()});
+    EXPECT_EQ(system->layouts(), laidBefore + 2);
+    EXPECT_TRUE(text(*system, QStringLiteral("CPU 12 %")));
 }

@@ -453,11 +453,14 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
         const double frac = fraction(e, c);
         const QString id = moveId(in, "fraction");
         const auto move = CustomMotion::values(movesOf(c, in), id, {frac});
+        // Its label is kept beside the value: a drawing made anew reads both.
+        if (movesOf(c, in))
+            c.moves->part<CustomValueMotion>(id)->setLabel(label);
         // The needle sweeps along the arc to a new value.
         v = grow(QSizeF(w, 0.55 * w + (label.isEmpty() ? 0 : 0.22 * w)),
                  [frac, fill = tints(e, c), track, ink = c.theme.textPrimary.toQColor(), w, label, move, id](double f) {
                      return CustomMotion::drawn(move, id, {frac}, [=](const QList<double>& now) {
-                         return CustomFigures::halfGauge(now.value(0), fill, track, ink, w * f, label);
+                         return CustomFigures::halfGauge(now.value(0), fill, track, ink, w * f, move ? move->label() : label);
                      });
                  });
         break;
@@ -517,9 +520,16 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
     case CustomElementType::checklist: v = CustomControls::checklist(e, c, in.fit); break;
     case CustomElementType::choice: v = CustomControls::choice(e, c, in.fit); break;
     case CustomElementType::timer: v = CustomControls::timer(e, c, in.fit); break;
-    case CustomElementType::sparkline:
-        v = CustomFigures::sparkline(in.history, ink == c.theme.textPrimary.toQColor() ? c.accent : ink, std::max(size * 0.9, 10.0));
+    case CustomElementType::sparkline: {
+        // Its history is kept, never glides: a new value draws the line anew in its place.
+        const QString id = moveId(in, "history");
+        v = CustomMotion::drawn(CustomMotion::kept(movesOf(c, in), id, in.history), id, in.history,
+                                [color = ink == c.theme.textPrimary.toQColor() ? c.accent : ink,
+                                 height = std::max(size * 0.9, 10.0)](const QList<double>& now) {
+                                    return CustomFigures::sparkline(now, color, height);
+                                });
         break;
+    }
     case CustomElementType::curve:
     case CustomElementType::heatmap:
     case CustomElementType::bars: {

@@ -54,6 +54,30 @@ private:
     std::function<void(QPainter&, const QRectF&, const kit::Env&, double)> m_frame;
 };
 
+// A drawing at rest as laid out; once the move holds other values (given
+// in place, with no layout) it draws those in the same place.
+class RestingPlace final : public kit::AnimatedPart {
+public:
+    RestingPlace(std::shared_ptr<const CustomValueMotion> move, kit::View resting,
+                 std::function<kit::View(const QList<double>&)> make)
+        : m_move(std::move(move)), m_laid(m_move->changes()), m_resting(std::move(resting)), m_make(std::move(make))
+    {
+    }
+    kit::View resting() const override { return m_resting; }
+    bool movingAt(double) const override { return false; }
+    bool restsAsLaidOut() const override { return m_move->changes() == m_laid; }
+    void paintAt(QPainter& painter, const QRectF& rect, const kit::Env& env, double) const override
+    {
+        drawAt(painter, m_make(m_move->valuesAt(m_move->clock())), rect, env);
+    }
+
+private:
+    std::shared_ptr<const CustomValueMotion> m_move;
+    quint64 m_laid;
+    kit::View m_resting;
+    std::function<kit::View(const QList<double>&)> m_make;
+};
+
 } // namespace
 
 void CustomValueMotion::start()
@@ -71,6 +95,7 @@ void CustomValueMotion::setValues(const QList<double>& values)
     m_from = moves ? valuesAt(now()) : values;
     m_to = values;
     m_valuesSet = true;
+    ++m_changes;
     if (moves)
         start();
     else
@@ -85,10 +110,29 @@ void CustomValueMotion::setText(const QString& text)
     m_previousText = m_text;
     m_text = text;
     m_textSet = true;
+    ++m_changes;
     if (moves)
         start();
     else
         m_moving = false;
+}
+
+void CustomValueMotion::keepValues(const QList<double>& values)
+{
+    if (m_valuesSet && values == m_to)
+        return;
+    m_from = m_to = values;
+    m_valuesSet = true;
+    m_moving = false;
+    ++m_changes;
+}
+
+void CustomValueMotion::setLabel(const QString& label)
+{
+    if (label == m_label)
+        return;
+    m_label = label;
+    ++m_changes;
 }
 
 double CustomValueMotion::progressAt(double t) const
@@ -131,13 +175,24 @@ std::shared_ptr<const CustomValueMotion> text(kit::Motion* motion, const QString
     return move;
 }
 
+std::shared_ptr<const CustomValueMotion> kept(kit::Motion* motion, const QString& id, const QList<double>& values)
+{
+    if (!motion)
+        return nullptr;
+    const auto move = motion->part<CustomValueMotion>(id);
+    move->keepValues(values);
+    return move;
+}
+
 kit::View drawn(const std::shared_ptr<const CustomValueMotion>& move, const QString& id, const QList<double>& target,
                 std::function<kit::View(const QList<double>&)> make)
 {
     kit::View resting = make(target);
-    // At rest the drawing is laid out as it stands: nothing to wrap.
-    if (!move || !move->movingAt(move->clock()))
+    if (!move)
         return resting;
+    // At rest the drawing is laid out as it stands, and drawn anew only once its values change in place.
+    if (!move->movingAt(move->clock()))
+        return kit::Animated(std::make_shared<RestingPlace>(move, std::move(resting), std::move(make)));
     auto frame = [move, make](QPainter& painter, const QRectF& rect, const kit::Env& env, double t) {
         drawAt(painter, make(move->valuesAt(t)), rect, env);
     };

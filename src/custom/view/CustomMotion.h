@@ -24,12 +24,20 @@ public:
 
     void setValues(const QList<double>& values);
     void setText(const QString& text);
+    // Values that never glide (a chart's history) and a text drawn beside the
+    // values (a half gauge's label): both shown at once.
+    void keepValues(const QList<double>& values);
+    void setLabel(const QString& label);
 
     // The values shown at `t`, and how far the move has come (eased; 1 at rest).
     QList<double> valuesAt(double t) const;
     double progressAt(double t) const;
     const QString& text() const { return m_text; }
     const QString& previousText() const { return m_previousText; }
+    const QString& label() const { return m_label; }
+    // Grows with every change of what the move holds: a drawing laid out at
+    // one count shows another's values by drawing them anew.
+    quint64 changes() const { return m_changes; }
     double clock() const { return now(); }
 
     kit::View resting() const override { return {}; }
@@ -41,8 +49,9 @@ private:
     void start();
 
     QList<double> m_from, m_to;
-    QString m_text, m_previousText;
+    QString m_text, m_previousText, m_label;
     double m_start = 0;
+    quint64 m_changes = 0;
     bool m_valuesSet = false, m_textSet = false, m_moving = false;
 };
 
@@ -52,11 +61,13 @@ namespace CustomMotion {
 // `text`); none without a motion (a picture, a measurement).
 std::shared_ptr<const CustomValueMotion> values(kit::Motion* motion, const QString& id, const QList<double>& values);
 std::shared_ptr<const CustomValueMotion> text(kit::Motion* motion, const QString& id, const QString& text);
+std::shared_ptr<const CustomValueMotion> kept(kit::Motion* motion, const QString& id, const QList<double>& values);
 
 // The drawing `draw` makes of the target, laid out as it stands; while the
 // move runs, `draw` of what is shown at each frame fills the same place,
-// placed under `id`, so that a frame repaints only there. Without a move
-// under way, simply `draw` of the target.
+// placed under `id`, so that a frame repaints only there. At rest, `draw`
+// of the target, which draws the move's values anew where they changed
+// since (a reading given in place, with no layout).
 kit::View drawn(const std::shared_ptr<const CustomValueMotion>& move, const QString& id, const QList<double>& target,
                 std::function<kit::View(const QList<double>&)> draw);
 // How wide a text of one line is at the size drawn, and how high its line:

@@ -333,6 +333,8 @@ View CustomRowsView::Shared::leaf(const CustomRow& row, int rowIndex, double fit
             in.history = demoHistory;
         else if (c.history)
             in.history = c.history(CustomWidgetRuntime::historyKey(c.definition, rowIndex, i), e.span);
+        if (c.built)
+            c.built->insert(in.place, {e, rowIndex, i});
         View v = CustomElementView::view(e, c, in);
         const bool texty = e.type == CustomElementType::text || e.type == CustomElementType::value;
         if (e.type == CustomElementType::text)

@@ -63,6 +63,13 @@ struct CustomDrawContext {
     std::function<void(const QUuid& element, qsizetype first)> scrollTo;
     // The tile's kept sorted and filtered lists (none: chosen afresh each time).
     std::shared_ptr<CustomLists::Memo> listMemo;
+    // Live tiles only: each element this layout built, by its place
+    // ("<row>.<index>", under which its moving values are kept in `moves`).
+    struct Built {
+        CustomElement element;
+        int row = 0, index = 0;
+    };
+    std::shared_ptr<QHash<QString, Built>> built;
 };
 
 // The rows of a custom widget fitted into its tile: the largest fit level at

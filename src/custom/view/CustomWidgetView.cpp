@@ -4,6 +4,8 @@
 #include "CustomActionRunner.h"
 
 #include "CustomControls.h"
+#include "CustomElementView.h"
+#include "CustomMotion.h"
 #include "CustomLists.h"
 #include "CustomPalette.h"
 #include "CustomTaps.h"
@@ -527,6 +529,111 @@ bool CustomWidgetView::retimeInPlace(const Shown& shown)
     return true;
 }
 
+bool CustomWidgetView::showsInPlace(const CustomWidgetDefinition& def,
+                                    const std::shared_ptr<const CustomWidgetReads::Facts>& facts)
+{
+    if (facts == m_inPlaceFacts)
+        return m_inPlace;
+    m_inPlaceFacts = facts;
+    // Conditions, colour rules, filters, items and actions read values a
+    // layout works out on its own; alerts show notices.
+    bool ok = !facts->hasAlerts;
+    for (const CustomRow& row : def.allRows()) {
+        if (!ok)
+            break;
+        ok = !row.showIf;
+        for (const CustomElement& e : row.elements) {
+            if (!ok || e.showIf || (e.rules && !e.rules->isEmpty()) || e.filter || e.action || e.items) {
+                ok = false;
+                break;
+            }
+            switch (e.type) {
+            case CustomElementType::text:
+            case CustomElementType::value:
+            case CustomElementType::gauge:
+            case CustomElementType::bar:
+            case CustomElementType::halfgauge:
+            case CustomElementType::sparkline:
+            case CustomElementType::spacer:
+            case CustomElementType::divider: break;
+            case CustomElementType::icon: ok = !e.symbol || !e.symbol->contains(QLatin1Char('{')); break;
+            default: ok = false; break;
+            }
+        }
+    }
+    m_inPlace = ok;
+    return ok;
+}
+
+bool CustomWidgetView::reshowInPlace(const Shown& shown)
+{
+    if (m_state != State::rows || !m_shownKey || !m_shown || !m_built || shown.facts != m_shownKey->facts
+        || picture() || allowsMotion() || m_motion.isMoving() || !showsInPlace(*m_shown, shown.facts))
+        return false;
+    // Only the readings' texts, numbers and histories moved.
+    Shown same = shown;
+    same.texts = m_shownKey->texts;
+    same.numbers = m_shownKey->numbers;
+    same.history = m_shownKey->history;
+    if (!(same == *m_shownKey))
+        return false;
+    CustomDrawContext c;
+    c.values = m_bag;
+    const auto cell = [this](const QString& place, const char* what) {
+        return std::dynamic_pointer_cast<CustomValueMotion>(
+            m_motion.existing(QStringLiteral("custom.move.") + place + QLatin1Char('.') + QLatin1String(what)));
+    };
+    // A text laid on one line takes a string of its width, spaced alike: a
+    // fresh layout would lay it the same.
+    const auto retext = [this](const QString& was, const QString& now) {
+        if (was == now)
+            return true;
+        const QChar space(QLatin1Char(' ')), line(QLatin1Char('\n'));
+        return was.size() == now.size() && was.contains(space) == now.contains(space) && !was.contains(line)
+            && !now.contains(line) && m_layout.retextOne(was, now);
+    };
+    for (auto it = m_built->cbegin(); it != m_built->cend(); ++it) {
+        const CustomElement& e = it->element;
+        switch (e.type) {
+        case CustomElementType::text:
+        case CustomElementType::value: {
+            QString now = e.type == CustomElementType::text ? CustomTokens::render(e.text.value_or(QString()), m_bag)
+                                                            : CustomElementView::formattedValue(e, c);
+            now.truncate(CustomRowsView::maxTextDrawn);
+            const auto move = cell(it.key(), "text");
+            if (!move || !retext(move->text(), now))
+                return false;
+            move->setText(now);
+            break;
+        }
+        case CustomElementType::gauge:
+        case CustomElementType::bar:
+        case CustomElementType::halfgauge: {
+            const auto move = cell(it.key(), "fraction");
+            if (!move)
+                return false;
+            if (e.type == CustomElementType::halfgauge) {
+                const QString label = e.text ? CustomTokens::render(*e.text, m_bag) : QString();
+                if (label.size() > 200 || !retext(move->label(), label))
+                    return false;
+                move->setLabel(label);
+            }
+            move->setValues({CustomElementView::fraction(e, c)});
+            break;
+        }
+        case CustomElementType::sparkline: {
+            const auto move = cell(it.key(), "history");
+            if (!move || !m_sources.runtime)
+                return false;
+            move->keepValues(m_sources.runtime->history(CustomWidgetRuntime::historyKey(*m_shown, it->row, it->index), e.span));
+            break;
+        }
+        default: break;
+        }
+    }
+    return true;
+}
+
 void CustomWidgetView::relayout() { layOut(true); }
 
 void CustomWidgetView::refresh() { layOut(false); }
@@ -593,7 +700,7 @@ void CustomWidgetView::layOut(bool force)
                               state && state->needsFile, at);
         if (!force && m_shownKey && *shown == *m_shownKey)
             return;
-        if (!force && retimeInPlace(*shown)) {
+        if (!force && (retimeInPlace(*shown) || reshowInPlace(*shown))) {
             m_shownKey = std::move(shown);
             updateIfChanged();
             return;
@@ -686,6 +793,11 @@ void CustomWidgetView::layOut(bool force)
                 m_listMemo = std::make_shared<CustomLists::Memo>();
             ++m_listMemo->layout;
             c.listMemo = m_listMemo;
+            m_built.reset();
+            if (!picture()) {
+                m_built = std::make_shared<QHash<QString, CustomDrawContext::Built>>();
+                c.built = m_built;
+            }
             m_taps.reset();
             if (!picture()) {
                 m_taps = std::make_shared<CustomTaps>();

@@ -3,6 +3,7 @@
 #include "custom/document/CustomWidgetDefinition.h"
 #include "custom/runtime/CustomWidgetReads.h"
 #include "custom/values/CustomValueBag.h"
+#include "custom/view/CustomRowsView.h"
 #include "kit/Motion.h"
 #include "widgets/common/LaidOutTileView.h"
 
@@ -125,6 +126,13 @@ private:
     // time takes the new figures in place, without a layout. False where it
     // cannot (the tile is then laid out).
     bool retimeInPlace(const Shown& shown);
+    // A new reading where nothing moves: the texts it changed take their new
+    // strings in place and the figures draw their new values where they lie,
+    // without a layout. False where it cannot (the tile is then laid out).
+    bool reshowInPlace(const Shown& shown);
+    // Whether every row and element of the widget shows its values in one
+    // of the ways reshowInPlace gives anew (cached by the facts).
+    bool showsInPlace(const CustomWidgetDefinition& definition, const std::shared_ptr<const CustomWidgetReads::Facts>& facts);
     // What each timer the tile draws reads now, by its element's id.
     QHash<QUuid, QString> timerClocks(const CustomWidgetReads::Facts& facts) const;
     // What the values shown could have changed with since they were last
@@ -159,6 +167,9 @@ private:
     bool m_pressedHere = false; // the last press reached the tile itself, not a control
     bool m_scrollRelayoutQueued = false;
     QHash<QUuid, qsizetype> m_scrolled;
+    std::shared_ptr<QHash<QString, CustomDrawContext::Built>> m_built; // the elements the last layout built
+    std::shared_ptr<const CustomWidgetReads::Facts> m_inPlaceFacts; // what showsInPlace last answered for
+    bool m_inPlace = false;
     std::shared_ptr<CustomLists::Memo> m_listMemo; // sorted and filtered lists kept between layouts // a list's first entry as last scrolled, by element id
     QHash<QString, QPointer<QWidget>> m_scrollAreas; // by part id
     // The elements' moving values: a frame repaints only where they stand.
