@@ -5,12 +5,12 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
 
-// Two C library calls the program could make through a module of their own.
-#define QV_TEST_CALLS(X) X(str, len) X(get, env)
+// Two C calls of a library the program could call through a module.
+extern "C" int qv_test_half(int value) { return value / 2; }
+extern "C" const char* qv_test_name() { return "test"; }
+#define QV_TEST_CALLS(X) X(qv_test_, half) X(qv_test_, name)
 struct TestCalls {
     QV_TEST_CALLS(QV_LIBRARY_FIELD)
 };
@@ -76,6 +76,6 @@ TEST(Modules, ALibraryWithoutItsModuleAnswersEveryCallWithNothing)
     const ModuleFolder folder(dir.path());
     static const TestCalls silent{QV_TEST_CALLS(QV_LIBRARY_SILENT)};
     const TestCalls& calls = LibraryCalls::load({"absent-library", "quorvane-absent-package"}, silent);
-    EXPECT_EQ(calls.len("abc"), 0u);
-    EXPECT_EQ(calls.env("PATH"), nullptr);
+    EXPECT_EQ(calls.half(8), 0);
+    EXPECT_EQ(calls.name(), nullptr);
 }
