@@ -63,6 +63,7 @@ public:
         : m_move(std::move(move)), m_laid(m_move->changes()), m_resting(std::move(resting)), m_make(std::move(make))
     {
     }
+    const CustomValueMotion* move() const { return m_move.get(); }
     kit::View resting() const override { return m_resting; }
     bool movingAt(double) const override { return false; }
     bool restsAsLaidOut() const override { return m_move->changes() == m_laid; }
@@ -182,6 +183,12 @@ std::shared_ptr<const CustomValueMotion> kept(kit::Motion* motion, const QString
     const auto move = motion->part<CustomValueMotion>(id);
     move->keepValues(values);
     return move;
+}
+
+bool draws(const kit::AnimatedPart& part, const CustomValueMotion* move)
+{
+    const auto* place = dynamic_cast<const RestingPlace*>(&part);
+    return place && place->move() == move;
 }
 
 kit::View drawn(const std::shared_ptr<const CustomValueMotion>& move, const QString& id, const QList<double>& target,
