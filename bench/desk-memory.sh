@@ -16,7 +16,9 @@
 # xrestop counts for the program (its pixmaps and their bytes). Each program
 # runs under an X server of its own, started afresh: a server keeps its
 # heap's freed pages, which the next program would find. With BASELINE
-# (another build's quorvane binary) the same desk runs it first. Then the
+# (another build's quorvane binary) the same desk runs it first; with
+# TOGETHER=1 as well both are launched at the same moment, each from a copy
+# of its own binary under a server and a bus of its own. Then the
 # aims (busy: 30 MB private, 90 MB resident, the server at most 25 MB over
 # the starter's, whose figure is STARTER_SERVER_ADDED_MB or else 3; starter:
 # 10 MB private). With HEAPTRACK=FILE the build's program runs under
@@ -30,7 +32,7 @@
 # every SECONDS. AGAIN="T..." reads the memory again T seconds after launch:
 # `SETTLE=60 AGAIN="600 1200 1800 2400 3000 3600" desk-memory.sh build
 # stacked:36` is an hour at rest with a hundred turns of the stack.
-# Usage: [SETTLE=S] [AGAIN="T..."] desk-memory.sh BUILD_DIR [starter|busy|many:COUNT|stacked:SECONDS] [BASELINE]
+# Usage: [SETTLE=S] [AGAIN="T..."] [TOGETHER=1] desk-memory.sh BUILD_DIR [starter|busy|many:COUNT|stacked:SECONDS] [BASELINE]
 set -euo pipefail
 build="${1:-build}"
 desk="${2:-busy}"
@@ -47,11 +49,29 @@ sync "$app" ${baseline:+"$baseline"}
 if [[ -z "${QV_DESK_RUN:-}" ]]; then
     out="$(mktemp)"
     trap 'rm -f "$out"' EXIT
-    for label in ${baseline:+baseline} quorvane; do
-        binary="$app"
-        [[ $label == baseline ]] && binary="$baseline"
-        QV_DESK_RUN="$label" QV_DESK_BINARY="$binary" bash "$0" "$build" "$desk" | tee -a "$out"
-    done
+    if [[ -n $baseline && -n ${TOGETHER:-} ]]; then
+        # Both launched at the same moment (the desk's minute turns alike for
+        # both), each from a copy of its own and on a bus of its own (a
+        # program's file pages count as private only while no other process
+        # maps that file; a second program on the same bus hands over).
+        copies="$(mktemp -d)"
+        trap 'rm -rf "$out" "$copies"' EXIT
+        cp "$baseline" "$copies/baseline"
+        cp "$app" "$copies/quorvane"
+        sync "$copies/baseline" "$copies/quorvane"
+        for label in baseline quorvane; do
+            dbus-run-session -- env QV_DESK_RUN="$label" QV_DESK_BINARY="$copies/$label" \
+                bash "$0" "$build" "$desk" >"$copies/$label.out" &
+        done
+        wait
+        cat "$copies/baseline.out" "$copies/quorvane.out" | tee -a "$out"
+    else
+        for label in ${baseline:+baseline} quorvane; do
+            binary="$app"
+            [[ $label == baseline ]] && binary="$baseline"
+            QV_DESK_RUN="$label" QV_DESK_BINARY="$binary" bash "$0" "$build" "$desk" | tee -a "$out"
+        done
+    fi
     # The aims, read from the build's own lines.
     awk -v desk="$desk" -v starter_server="${STARTER_SERVER_ADDED_MB:-3}" '
         $1 == "quorvane" && $2 == desk {

@@ -11,6 +11,7 @@
 #include "app/Version.h"
 #include "custom/importer/CustomSymbols.h"
 #include "kit/SymbolLibrary.h"
+#include "platform/MallocSettings.h"
 #include "platform/PaintThreads.h"
 #include "services/agentlink/AgentMode.h"
 #include "services/shortcuts/ShortcutActions.h"
@@ -71,6 +72,7 @@ void platformStartHandler(QtMsgType type, const QMessageLogContext& context, con
 
 int main(int argc, char** argv)
 {
+    qv::platform::MallocSettings::apply(); // before any thread starts
     // The usage, whatever else was asked: nothing starts, no display needed.
     if (qv::Usage::asked(argc, argv))
         return qv::Usage::print();

@@ -20,6 +20,24 @@ place_one_tile "$starter" stickynote large '{"text": "At rest"}'
 QT_LOGGING_RULES="quorvane.desktop.debug=true" start_on_desk
 
 check "the tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
+# The program's threads allocate from its main heap: none keeps a malloc
+# arena of its own (a 64-MiB-aligned anonymous reservation of 64 MiB).
+thread_heaps() { # PID
+    # Its used part (rw-p) and the rest (---p), two mappings at most.
+    local span perms name from to start=-1 parts=0 count=0
+    while read -r span perms _ _ _ name; do
+        from=$((16#${span%-*})) to=$((16#${span#*-}))
+        if [[ -n $name || ($perms != rw-p && $perms != ---p) ]]; then
+            start=-1
+            continue
+        fi
+        ((from % (64 << 20) == 0)) && start=$from parts=0
+        parts=$((parts + 1))
+        ((start >= 0 && parts <= 2 && to - start == 64 << 20)) && count=$((count + 1))
+    done <"/proc/$1/maps"
+    echo "$count"
+}
+check "the program's threads keep no malloc arena of their own" 0 "$(thread_heaps "${pids[-1]}")"
 place() { xwininfo -id "$window" 2>/dev/null | awk '/-geometry/ {print $2}'; }
 for _ in $(seq 20); do
     before="$(place)"
