@@ -229,6 +229,11 @@ awk -v label="$label" -v desk="$desk" '/^Rss:/ {r = $2} /^Pss:/ {p = $2} /^Priva
 breakdown "$pid" "$label" >"$work/breakdown"
 grep ' private_kb ' "$work/breakdown" | head -n 12
 grep ' rss_kb ' "$work/breakdown" | head -n 12
+# The shared libraries' own pages together (each one's is small): what a
+# library mapped at start costs, however many there are.
+awk -v label="$label" '/^[0-9a-f]+-[0-9a-f]+ / {lib = ($6 ~ /\.so(\.[0-9.]+)?$/); if (lib) names[$6] = 1}
+    lib && /^Private_(Clean|Dirty):/ {v += $2}
+    END {n = 0; for (k in names) n++; printf "%s libraries private_kb=%d count=%d\n", label, v, n}' "/proc/$pid/smaps"
 # The program's own mappings one by one: which of its segments are resident.
 awk -v exe="$(readlink -f "$binary")" -v label="$label" '/^[0-9a-f]+-[0-9a-f]+ / {on = ($6 == exe); seg = $2}
     on && /^Rss:/ {printf "%s program_segment %s rss_kb=%d\n", label, seg, $2}' "/proc/$pid/smaps"

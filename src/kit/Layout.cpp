@@ -272,7 +272,7 @@ struct TextIndex {
 
 Layout::~Layout() = default;
 
-bool Layout::retextOne(const QString& from, const QString& to)
+bool Layout::retextOne(const QString& from, const QString& to, QRegion* reach)
 {
     if (from.isEmpty() || from.size() != to.size())
         return false;
@@ -294,7 +294,23 @@ bool Layout::retextOne(const QString& from, const QString& to)
     NodeSet path;
     for (int p = d->recs[size_t(found)].parent; p >= 0; p = d->recs[size_t(p)].parent)
         path.prepend(d->recs[size_t(p)].node);
-    return retext(from, to, envAlong(m_env, path).font);
+    if (!retext(from, to, envAlong(m_env, path).font))
+        return false;
+    if (reach) {
+        const Record& r = d->recs[size_t(found)];
+        *reach = reachesOnlyItsFrame(*d, r) ? QRegion(textReach(QRectF(r.abs, r.size)))
+                                            : QRegion(QRectF(QPointF(0, 0), m_size).toAlignedRect());
+    }
+    return true;
+}
+
+std::vector<QRectF> Layout::placesOfParts(const std::function<bool(const AnimatedPart&)>& which) const
+{
+    std::vector<QRectF> out;
+    for (const Record& r : d->recs)
+        if (r.node->kind == Node::Kind::Animated && which(*static_cast<const AnimatedNode*>(r.node)->part))
+            out.push_back(QRectF(r.abs, r.size));
+    return out;
 }
 
 std::optional<QRegion> Layout::setTexts(const std::vector<TextEdit>& edits)

@@ -6,6 +6,7 @@
 #include <QtCore/QRectF>
 #include <QtGui/QRegion>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,6 +15,7 @@ class QPainter;
 
 namespace qv::kit {
 
+class AnimatedPart;
 class LayoutData;
 struct TextIndex;
 class TextNode;
@@ -58,7 +60,13 @@ public:
     // the font it was laid in (found up the laid tree, through content built
     // while laying out): false, changing nothing, where no text or more than
     // one shows it, or `to` takes another width.
-    bool retextOne(const QString& from, const QString& to);
+    // Where its painting can then differ goes into `reach` (its glyphs'
+    // reach; the whole tile where it is drawn through a turn, a shadow or a
+    // moving part).
+    bool retextOne(const QString& from, const QString& to, QRegion* reach = nullptr);
+    // Where the laid animated parts that `which` picks lie (tile coordinates);
+    // for a part at rest drawn otherwise than laid out (a value given in place).
+    std::vector<QRectF> placesOfParts(const std::function<bool(const AnimatedPart&)>& which) const;
 
     // For a kind that keeps its tree between readings: gives the texts marked
     // `id` (`Text(...).id(id)`, through any single-content modifiers) their

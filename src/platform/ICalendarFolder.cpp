@@ -16,7 +16,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include "platform/ICalLibrary.h"
-#include "platform/LibraryCalls.h"
 #include <sys/stat.h>
 #include <cstring>
 #include <ctime>
@@ -27,12 +26,8 @@ namespace qv::platform {
 
 const ICalCalls& libical()
 {
-    static const ICalCalls silent{
-#define QV_ICAL_SILENT(name) &LibraryCalls::Silent<decltype(&::ical##name)>::call,
-        QV_ICAL_CALLS(QV_ICAL_SILENT)
-#undef QV_ICAL_SILENT
-    };
-    return LibraryCalls::load<ICalModule>({"ical", "libical3"}, silent);
+    static const ICalCalls silent{QV_ICAL_CALLS(QV_LIBRARY_SILENT)};
+    return LibraryCalls::load({"ical", "libical3"}, silent);
 }
 
 namespace {

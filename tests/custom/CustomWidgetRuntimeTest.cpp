@@ -15,6 +15,7 @@
 #include <QCoroTimer>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <chrono>
 #include <sys/stat.h>
 #include <nlohmann/json.hpp>
@@ -351,6 +352,22 @@ TEST_F(WidgetRuntimeTest, AppValuesAreAskedOnlyWhenATextReadsThem)
     const CustomValueBag none = runtime->bag(d, now);
     EXPECT_FALSE(none.app.frontApp);
     EXPECT_EQ(none.app.runningApps, 0);
+
+    // The uptime is read from /proc only for a widget whose text or path names it.
+    QTemporaryDir proc;
+    ASSERT_TRUE(proc.isValid());
+    QFile uptime(proc.filePath(QStringLiteral("uptime")));
+    ASSERT_TRUE(uptime.open(QIODevice::WriteOnly));
+    uptime.write("7200.50 100.00\n");
+    uptime.close();
+    o.procRoot = proc.path();
+    runtime = std::make_unique<CustomWidgetRuntime>(o);
+    EXPECT_EQ(runtime->bag(d, now).uptime, 0);
+    CustomWidgetDefinition byPath = d, byText = d;
+    byPath.rows.first().elements.first() = CustomElement(CustomElementType::gauge, std::nullopt, QStringLiteral("uptime"));
+    byText.rows.first().elements.first().text = QStringLiteral("Up {uptime}");
+    EXPECT_EQ(runtime->bag(byPath, now).uptime, 7200.5);
+    EXPECT_EQ(runtime->bag(byText, now.addSecs(1)).uptime, 7200.5);
 }
 
 TEST_F(WidgetRuntimeTest, TheEventsDocument)

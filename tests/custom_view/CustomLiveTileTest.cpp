@@ -383,6 +383,16 @@ TEST(CustomLiveTile, AReadingAtRestIsShownInPlace)
     EXPECT_TRUE(repainted.contains(cpu->rect.toAlignedRect())) << "its text";
     EXPECT_LT(repainted.left(), cpu->rect.left()) << "its gauge, left of the text";
     EXPECT_LT(repainted.bottom(), memory->rect.top()) << "not the memory row";
+    // Every pixel that now differs lies where the tile repainted.
+    for (int i : {0, 1}) {
+        const QImage now = picture(*all.begin()[i], ground);
+        const QRegion region = all.begin()[i]->lastChangedRegion();
+        int outside = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x)
+                outside += now.pixel(x, y) != at42[i].pixel(x, y) && !region.contains(QPoint(x, y));
+        EXPECT_EQ(outside, 0) << all.begin()[i]->kind().toStdString() << ": pixels changed outside the repaint";
+    }
     for (CustomWidgetView* v : {system.get(), speed.get(), dashboard.get()}) {
         const QImage inPlace = picture(*v, ground);
         v->relayout();

@@ -1,10 +1,20 @@
 #include "platform/CameraModule.h"
+#include "platform/LibraryCalls.h"
 #include "platform/Modules.h"
 #include "platform/PdfModule.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+// Two C calls of a library the program could call through a module.
+extern "C" int qv_test_half(int value) { return value / 2; }
+extern "C" const char* qv_test_name() { return "test"; }
+#define QV_TEST_CALLS(X) X(qv_test_, half) X(qv_test_, name)
+struct TestCalls {
+    QV_TEST_CALLS(QV_LIBRARY_FIELD)
+};
+Q_DECLARE_INTERFACE(qv::platform::LibraryCalls::Module<TestCalls>, "org.quorvane.test.TestCalls/1")
 
 using namespace qv::platform;
 
@@ -56,4 +66,16 @@ TEST(Modules, TheBuildsModulesOfferTheirInterfaces)
     // The wrong interface is refused as a module that does not fit.
     EXPECT_EQ(Modules::load<CameraModule>(pdf, &missing), nullptr);
     EXPECT_EQ(missing, QLatin1String("libqt6pdf6"));
+}
+
+// A library whose module is not there answers every call with nothing (zero,
+// null) instead of crashing: its feature reads as absent.
+TEST(Modules, ALibraryWithoutItsModuleAnswersEveryCallWithNothing)
+{
+    QTemporaryDir dir;
+    const ModuleFolder folder(dir.path());
+    static const TestCalls silent{QV_TEST_CALLS(QV_LIBRARY_SILENT)};
+    const TestCalls& calls = LibraryCalls::load({"absent-library", "quorvane-absent-package"}, silent);
+    EXPECT_EQ(calls.half(8), 0);
+    EXPECT_EQ(calls.name(), nullptr);
 }

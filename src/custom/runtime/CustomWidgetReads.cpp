@@ -85,6 +85,9 @@ std::shared_ptr<const Facts> makeFacts(const CustomWidgetDefinition& d)
         elements += r.elements;
     f->groups = groupsOf(f->templates, elements);
     f->systemValues = readsSystemValues(f->templates);
+    const auto namesUptime = [](const QString& t) { return t.contains(QLatin1String("uptime"), Qt::CaseInsensitive); };
+    f->readsUptime = std::any_of(f->templates.cbegin(), f->templates.cend(), namesUptime)
+        || std::any_of(elements.cbegin(), elements.cend(), [&](const CustomElement& e) { return e.path && namesUptime(*e.path); });
     f->fileSourceNames = d.fileSourceNames();
     f->readsCalendarList = d.readsCalendarList();
     f->choiceOptions = d.choiceOptions();

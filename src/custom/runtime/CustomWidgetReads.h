@@ -31,6 +31,7 @@ struct Facts {
     QStringList templates;       // readTemplates
     QSet<QString> groups;        // appGroups
     bool systemValues = false;   // needsSystemValues
+    bool readsUptime = false;    // a text or path names the uptime: it is read from /proc
     QSet<QString> fileSourceNames;
     bool readsCalendarList = false;
     QHash<QString, QStringList> choiceOptions;

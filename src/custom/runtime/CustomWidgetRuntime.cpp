@@ -607,13 +607,15 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
     bag.system = m_samplers->system();
     bag.host = hostName();
     bag.user = loginName();
-    // Read once for a moment however many tiles ask at it.
-    if (m_uptimeAt != now) {
-        m_uptime = readUptime(m_options.procRoot);
-        m_uptimeAt = now;
-    }
-    bag.uptime = m_uptime;
     const auto facts = CustomWidgetReads::facts(definition);
+    // Read only for a widget that shows it, once for a moment however many tiles ask at it.
+    if (facts->readsUptime) {
+        if (m_uptimeAt != now) {
+            m_uptime = readUptime(m_options.procRoot);
+            m_uptimeAt = now;
+        }
+        bag.uptime = m_uptime;
+    }
     bag.fileSources = facts->fileSourceNames;
     for (const CustomSource& source : liveSources(definition)) {
         if (source.file && !isConfirmedFile(definition, source)) {

@@ -63,6 +63,7 @@ public:
         : m_move(std::move(move)), m_laid(m_move->changes()), m_resting(std::move(resting)), m_make(std::move(make))
     {
     }
+    const CustomValueMotion* move() const { return m_move.get(); }
     kit::View resting() const override { return m_resting; }
     bool movingAt(double) const override { return false; }
     bool restsAsLaidOut() const override { return m_move->changes() == m_laid; }
@@ -157,31 +158,40 @@ QList<double> CustomValueMotion::valuesAt(double t) const
 
 namespace CustomMotion {
 
-std::shared_ptr<const CustomValueMotion> values(kit::Motion* motion, const QString& id, const QList<double>& values)
+namespace {
+
+// The move kept under `id`, handed what `give` gives it; none without a motion.
+template<typename Give>
+std::shared_ptr<const CustomValueMotion> given(kit::Motion* motion, const QString& id, Give give)
 {
     if (!motion)
         return nullptr;
     const auto move = motion->part<CustomValueMotion>(id);
-    move->setValues(values);
+    give(*move);
     return move;
+}
+
+} // namespace
+
+std::shared_ptr<const CustomValueMotion> values(kit::Motion* motion, const QString& id, const QList<double>& values)
+{
+    return given(motion, id, [&](CustomValueMotion& m) { m.setValues(values); });
 }
 
 std::shared_ptr<const CustomValueMotion> text(kit::Motion* motion, const QString& id, const QString& text)
 {
-    if (!motion)
-        return nullptr;
-    const auto move = motion->part<CustomValueMotion>(id);
-    move->setText(text);
-    return move;
+    return given(motion, id, [&](CustomValueMotion& m) { m.setText(text); });
 }
 
 std::shared_ptr<const CustomValueMotion> kept(kit::Motion* motion, const QString& id, const QList<double>& values)
 {
-    if (!motion)
-        return nullptr;
-    const auto move = motion->part<CustomValueMotion>(id);
-    move->keepValues(values);
-    return move;
+    return given(motion, id, [&](CustomValueMotion& m) { m.keepValues(values); });
+}
+
+bool draws(const kit::AnimatedPart& part, const CustomValueMotion* move)
+{
+    const auto* place = dynamic_cast<const RestingPlace*>(&part);
+    return place && place->move() == move;
 }
 
 kit::View drawn(const std::shared_ptr<const CustomValueMotion>& move, const QString& id, const QList<double>& target,

@@ -70,6 +70,8 @@ std::shared_ptr<const CustomValueMotion> kept(kit::Motion* motion, const QString
 // since (a reading given in place, with no layout).
 kit::View drawn(const std::shared_ptr<const CustomValueMotion>& move, const QString& id, const QList<double>& target,
                 std::function<kit::View(const QList<double>&)> draw);
+// Whether `part` is the laid drawing of `move` at rest.
+bool draws(const kit::AnimatedPart& part, const CustomValueMotion* move);
 // How wide a text of one line is at the size drawn, and how high its line:
 // a roll then leaves the characters both texts begin with in place.
 struct TextMeasure {

@@ -490,7 +490,7 @@ QHash<QUuid, QString> CustomWidgetView::timerClocks(const CustomWidgetReads::Fac
     return out;
 }
 
-bool CustomWidgetView::retimeInPlace(const Shown& shown)
+bool CustomWidgetView::retimeInPlace(const Shown& shown, QRegion& changed)
 {
     if (m_state != State::rows || !m_shownKey || shown.facts != m_shownKey->facts || shown.facts->showsClockFace
         || m_motion.isMoving())
@@ -514,8 +514,10 @@ bool CustomWidgetView::retimeInPlace(const Shown& shown)
         if (was == *it)
             continue;
         // A timer another row shows in its place (a choice's) lies nowhere: the tile is laid out.
-        if (!m_layout.retextOne(was, *it))
+        QRegion reach;
+        if (!m_layout.retextOne(was, *it, &reach))
             return false;
+        changed |= reach;
         // Its button tells the time it shows.
         if (m_taps)
             for (auto tap = m_taps->taps.begin(); tap != m_taps->taps.end(); ++tap)
@@ -565,7 +567,7 @@ bool CustomWidgetView::showsInPlace(const CustomWidgetDefinition& def,
     return ok;
 }
 
-bool CustomWidgetView::reshowInPlace(const Shown& shown)
+bool CustomWidgetView::reshowInPlace(const Shown& shown, QRegion& changed)
 {
     if (m_state != State::rows || !m_shownKey || !m_shown || !m_built || shown.facts != m_shownKey->facts
         || picture() || allowsMotion() || m_motion.isMoving() || !showsInPlace(*m_shown, shown.facts))
@@ -585,13 +587,17 @@ bool CustomWidgetView::reshowInPlace(const Shown& shown)
     };
     // A text laid on one line takes a string of its width, spaced alike: a
     // fresh layout would lay it the same.
-    const auto retext = [this](const QString& was, const QString& now) {
+    const auto retext = [this](const QString& was, const QString& now, QRegion* reach) {
         if (was == now)
             return true;
         const QChar space(QLatin1Char(' ')), line(QLatin1Char('\n'));
         return was.size() == now.size() && was.contains(space) == now.contains(space) && !was.contains(line)
-            && !now.contains(line) && m_layout.retextOne(was, now);
+            && !now.contains(line) && m_layout.retextOne(was, now, reach);
     };
+    // The figures given new values, with how far past their place they paint:
+    // antialiasing; a dial's round caps half its arc's width (a tenth of its
+    // side) below it; a sparkline's last dot its radius.
+    std::vector<std::pair<const CustomValueMotion*, std::function<double(const QRectF&)>>> redrawn;
     for (auto it = m_built->cbegin(); it != m_built->cend(); ++it) {
         const CustomElement& e = it->element;
         switch (e.type) {
@@ -601,8 +607,10 @@ bool CustomWidgetView::reshowInPlace(const Shown& shown)
                                                             : CustomElementView::formattedValue(e, c);
             now.truncate(CustomRowsView::maxTextDrawn);
             const auto move = cell(it.key(), "text");
-            if (!move || !retext(move->text(), now))
+            QRegion reach;
+            if (!move || !retext(move->text(), now, &reach))
                 return false;
+            changed |= reach;
             move->setText(now);
             break;
         }
@@ -612,25 +620,40 @@ bool CustomWidgetView::reshowInPlace(const Shown& shown)
             const auto move = cell(it.key(), "fraction");
             if (!move)
                 return false;
+            const quint64 was = move->changes();
             if (e.type == CustomElementType::halfgauge) {
+                // The label lies inside the dial's place, which repaints whole.
                 const QString label = e.text ? CustomTokens::render(*e.text, m_bag) : QString();
-                if (label.size() > 200 || !retext(move->label(), label))
+                if (label.size() > 200 || !retext(move->label(), label, nullptr))
                     return false;
                 move->setLabel(label);
             }
             move->setValues({CustomElementView::fraction(e, c)});
+            if (move->changes() != was)
+                redrawn.emplace_back(move.get(), [dial = e.type == CustomElementType::halfgauge](const QRectF& r) {
+                    return dial ? 0.05 * r.width() + 2 : 2.0;
+                });
             break;
         }
         case CustomElementType::sparkline: {
             const auto move = cell(it.key(), "history");
             if (!move || !m_sources.runtime)
                 return false;
+            const quint64 was = move->changes();
             move->keepValues(m_sources.runtime->history(CustomWidgetRuntime::historyKey(*m_shown, it->row, it->index), e.span));
+            if (move->changes() != was)
+                redrawn.emplace_back(move.get(), [](const QRectF&) { return 4.0; });
             break;
         }
         default: break;
         }
     }
+    for (const auto& [move, reach] : redrawn)
+        for (const QRectF& r : m_layout.placesOfParts(
+                 [move](const kit::AnimatedPart& part) { return CustomMotion::draws(part, move); })) {
+            const double m = reach(r);
+            changed |= r.adjusted(-m, -m, m, m).toAlignedRect();
+        }
     return true;
 }
 
@@ -700,9 +723,16 @@ void CustomWidgetView::layOut(bool force)
                               state && state->needsFile, at);
         if (!force && m_shownKey && *shown == *m_shownKey)
             return;
-        if (!force && (retimeInPlace(*shown) || reshowInPlace(*shown))) {
+        QRegion changed;
+        bool inPlace = !force && retimeInPlace(*shown, changed);
+        if (!force && !inPlace) {
+            changed = QRegion();
+            inPlace = reshowInPlace(*shown, changed);
+        }
+        if (inPlace) {
             m_shownKey = std::move(shown);
-            updateIfChanged();
+            // Only what was written in place paints otherwise.
+            repaintInPlace(changed & rect());
             return;
         }
         m_shownKey = std::move(shown);

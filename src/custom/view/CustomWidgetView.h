@@ -125,11 +125,12 @@ private:
     // A running timer's next second, where nothing else shown changed: its
     // time takes the new figures in place, without a layout. False where it
     // cannot (the tile is then laid out).
-    bool retimeInPlace(const Shown& shown);
+    // Where the tile then paints otherwise goes into `changed`.
+    bool retimeInPlace(const Shown& shown, QRegion& changed);
     // A new reading where nothing moves: the texts it changed take their new
     // strings in place and the figures draw their new values where they lie,
     // without a layout. False where it cannot (the tile is then laid out).
-    bool reshowInPlace(const Shown& shown);
+    bool reshowInPlace(const Shown& shown, QRegion& changed);
     // Whether every row and element of the widget shows its values in one
     // of the ways reshowInPlace gives anew (cached by the facts).
     bool showsInPlace(const CustomWidgetDefinition& definition, const std::shared_ptr<const CustomWidgetReads::Facts>& facts);

@@ -465,6 +465,15 @@ void LaidOutTileView::updatePart(const QRegion& part)
     emit repaintAsked();
 }
 
+void LaidOutTileView::repaintInPlace(const QRegion& part)
+{
+    if (part.isEmpty())
+        return;
+    ++m_changedUpdates;
+    m_lastChanged = part;
+    updatePart(part);
+}
+
 void LaidOutTileView::paintEvent(QPaintEvent* event)
 {
     // The session tests count a tile's paints from this line (off unless asked for).

@@ -21,7 +21,7 @@ public:
     WidgetSize widgetSize() const { return m_size; }
     const kit::Layout& bodyLayout() const { return m_layout; }
     const kit::Layout* laidOutBody() const override { return &m_layout; }
-    // How many calls of updateIfChanged repainted (tests).
+    // How many calls of updateIfChanged or repaintInPlace repainted (tests).
     int changedUpdates() const { return m_changedUpdates; }
     // What the last of them repainted; the whole tile when the layout changed
     // past a comparison (tests).
@@ -49,6 +49,10 @@ protected:
     // the next updateIfChanged repaints it again, as it no longer shows what
     // was compared.
     void updatePart(const QRegion& part);
+    // Repaints `part`, where a change written into the laid tree paints (a
+    // text retexted, a value given in place), with no digest of the whole:
+    // counted as a repaint of a change.
+    void repaintInPlace(const QRegion& part);
 
     WidgetSize m_size;
     ViewEnvironment m_env;
