@@ -20,10 +20,10 @@ namespace {
 // that painted its canvas.
 class ChartTile : public LaidOutTileView {
 public:
-    ChartTile(const ViewEnvironment& environment, bool inPool)
+    ChartTile(const ViewEnvironment& environment, bool inPool, int fromLines = 64)
         : LaidOutTileView(WidgetSize::large, environment)
     {
-        setPaintsInPool(inPool);
+        setPaintsInPool(inPool, fromLines);
         resize(300, 300);
         lay(0);
     }
@@ -131,6 +131,15 @@ TEST(LaidOutTileView, APlacedTileThatAsksPaintsEachRepaintAsOnePictureInThePool)
     const QImage line = rendered(inPool, QRegion(12, 40, 230, 30));
     EXPECT_EQ(inPool.painter.load(), QThread::currentThread());
     EXPECT_EQ(line, rendered(inPlace, QRegion(12, 40, 230, 30)));
+    // A tile whose short repaints hold parts that would each go to the pool
+    // hands a repaint of 40 lines off once; one of 30 still paints here.
+    ChartTile fromShorter(live, true, 32);
+    for (const auto& [lines, pooled] : {std::pair{40, true}, std::pair{30, false}}) {
+        const QRegion part(12, 40, 230, lines);
+        const QImage image = rendered(fromShorter, part);
+        EXPECT_EQ(fromShorter.painter.load() != QThread::currentThread(), pooled) << lines;
+        EXPECT_EQ(image, rendered(inPlace, part)) << lines;
+    }
     // Pictures and previews paint in place.
     ViewEnvironment still = live;
     still.snapshotMode = true;

@@ -739,8 +739,11 @@ void CustomWidgetView::layOut(bool force)
         // A tile drawn again each second (a clock face, a timer) is painted as
         // one picture on a pool thread, as the built-in clocks are: painted
         // here, each large fill of its face would hand its rows to the pool
-        // and wait, dozens of wakes a second. Others paint in place.
-        setPaintsInPool(m_shownKey->facts->showsSeconds);
+        // and wait, dozens of wakes a second. Others paint in place. Its
+        // rounded cells hand their layers to the pool from 32 lines each, one
+        // hand-off a cell: a second's repaint that tall (three small faces
+        // in a row) hands off once for them all.
+        setPaintsInPool(m_shownKey->facts->showsSeconds, 32);
         if (def->rows.isEmpty()) {
             m_state = State::empty;
             m_message = L(QStringLiteral("custom.empty"), QStringLiteral("Nothing to show yet."));

@@ -488,7 +488,7 @@ void LaidOutTileView::paintEvent(QPaintEvent* event)
     // here than the pool's wake-ups; a kept drawing that tall or taller still
     // goes to the pool from here.
     if (m_paintsInPool && m_env.isLiveSurface && !m_env.snapshotMode
-        && event->rect().height() * devicePixelRatioF() >= 64) {
+        && event->rect().height() * devicePixelRatioF() >= m_poolLines) {
         // Taller repaints: the pool thread keeps the drawings that stay (a
         // ring between rolls of its number) itself.
         kit::paintAsOnePicture(p, QRectF(event->rect()), [this](QPainter& q) { m_layout.paintAsLast(q); });

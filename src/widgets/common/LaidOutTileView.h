@@ -37,8 +37,13 @@ protected:
     // fill Qt would hand to its painting threads from this one) paints each
     // repaint as one picture on a thread of the pool instead: one hand-off a
     // repaint, whatever the content. The body must then paint with nothing
-    // but a painter (no pixmaps, no widgets). Pictures paint in place.
-    void setPaintsInPool(bool inPool) { m_paintsInPool = inPool; }
+    // but a painter (no pixmaps, no widgets). Pictures paint in place, and so
+    // do repaints shorter than `fromLines` device lines.
+    void setPaintsInPool(bool inPool, int fromLines = 64)
+    {
+        m_paintsInPool = inPool;
+        m_poolLines = fromLines;
+    }
     // Repaints the tile only where the layout now paints other than when this
     // was last called (a minute that moves nothing shown costs no render of
     // the content and its shadow; a reading that changes two numbers repaints
@@ -61,6 +66,7 @@ protected:
 private:
     kit::Layout m_measure;
     bool m_paintsInPool = false;
+    int m_poolLines = 64;
     PaintDigest m_lastDrawn; // what the layout painted, as digested by updateIfChanged
     bool m_digested = false; // m_lastDrawn was taken (it may be empty: a body that paints nothing)
     QRegion m_repaintedSince; // parts painted since then by updatePart
