@@ -695,8 +695,10 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
     m.paintUnderlay(p, QRectF(QPointF(margin, margin), glass.size()), dpr, liquid);
     p.end();
     if (same) {
-        // A repaint beyond the part kept: the part grows by it, at once.
-        m_underlayPart |= wanted;
+        // A repaint beyond the part kept: the part grows by it, at once, and
+        // by a few pixels around it: a clock's repaint moves by a pixel or two
+        // with its hands, and each step out would draw the glass again.
+        m_underlayPart |= wanted.adjusted(-8, -8, 8, 8) & whole;
         m_underlay = m_underlayPart == whole ? image : image.copy(m_underlayPart);
         return;
     }
