@@ -36,15 +36,15 @@ threads = [("main", re.compile(r"^main( |$)")), ("pool", re.compile(r"PictureInP
 total = 0
 owners, pictures, by_thread = collections.Counter(), collections.Counter(), collections.Counter()
 counts = collections.Counter()
+held = []  # (frames, outermost first; bytes)
 for line in open(stacks):
     line = line.rstrip("\n")
     if not line or " " not in line:
         continue
     path, cost = line.rsplit(" ", 1)
-    cost = int(cost)
-    if cost <= 0:
-        continue
-    frames = [re.sub(r"\(anonymous namespace\)::", "", f) for f in path.split(";") if f]  # outermost first
+    if int(cost) > 0:
+        held.append(([re.sub(r"\(anonymous namespace\)::", "", f) for f in path.split(";") if f], int(cost)))
+for frames, cost in held:
     total += cost
     owner = next((f for f in reversed(frames) if f.startswith("qv::")), None)
     if owner is None:
@@ -124,15 +124,7 @@ holders = [("paint engines", r"QRasterPaintEngine::(QRasterPaintEngine|init)"),
            ("widgets and objects", r"QWidgetPrivate::(init|create|createTLSysExtra|createExtra)|QWidget::QWidget|QObject::QObject|QAbstractButton::QAbstractButton|QWindow::QWindow"),
            ("ICU", r"^icu_")]
 by_owner, by_holder = collections.Counter(), collections.Counter()
-for line in open(stacks):
-    line = line.rstrip("\n")
-    if not line or " " not in line:
-        continue
-    path, cost = line.rsplit(" ", 1)
-    cost = int(cost)
-    if cost <= 0:
-        continue
-    frames = [re.sub(r"\(anonymous namespace\)::", "", f) for f in path.split(";") if f]
+for frames, cost in held:
     near = [d for d in (folder(f) for f in reversed(frames) if "qv::" in f) if d]
     by_owner[next((d for d in near if owning.match(d + "/")), near[0] if near else "library")] += cost
     # Below the program's nearest frame: what Qt or a library made for it.
