@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -86,6 +87,29 @@ int dropReadOnlySegments(dl_phdr_info* info, size_t, void* bytes)
     }
     return 0;
 }
+// The program's constants (strings, tables, its resources) are read a few
+// bytes here and there once the desktop idles; each fault read ahead and
+// mapped the pages around it, a megabyte of them on a busy desktop. From the
+// release on, they are read page by page, and the file's cached pages of
+// them go too, so that no fault maps a neighbour nobody read.
+int readConstantsPageByPage(dl_phdr_info* info, size_t, void*)
+{
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD || segment.p_flags != PF_R || segment.p_memsz == 0)
+            continue;
+        const std::uintptr_t begin = (info->dlpi_addr + segment.p_vaddr) & ~(page - 1);
+        const std::uintptr_t end = (info->dlpi_addr + segment.p_vaddr + segment.p_memsz + page - 1) & ~(page - 1);
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_RANDOM);
+        if (fd >= 0)
+            ::posix_fadvise(fd, off_t(segment.p_offset), off_t(segment.p_filesz), POSIX_FADV_DONTNEED);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return 1; // the program is the first object listed
+}
 #endif
 
 } // namespace
@@ -121,6 +145,7 @@ std::int64_t release()
             asked += std::int64_t(range.end - range.begin);
     }
     ::dl_iterate_phdr(dropReadOnlySegments, &asked);
+    ::dl_iterate_phdr(readConstantsPageByPage, nullptr);
     return asked;
 #else
     return 0;

@@ -18,7 +18,8 @@ namespace qv::platform::ResidentCode {
 // are never dropped without swap. Pages of the loaded libraries' code and
 // constants that other processes map too stay in memory for them, but leave
 // this process's resident set (MADV_DONTNEED on the loaded objects' read-only
-// segments). Returns the bytes advised (a range once for each advice), 0
+// segments). From then on the program's own constants are read page by
+// page. Returns the bytes advised (a range once for each advice), 0
 // where the kernel has no page-out advice.
 std::int64_t release();
 
