@@ -672,8 +672,11 @@ void TileContentShadow::watchForChange()
     if (!app || !m_widget)
         return;
     ++m_watches;
+    // Only Qt's hold on it tells: a pixel is enough (Qt sizes the picture by the bounds this effect gives it).
     app->installEventFilter(this);
-    m_watch = sourcePixmap(Qt::LogicalCoordinates, nullptr, QGraphicsEffect::NoPad);
+    m_watching = true;
+    m_watch = sourcePixmap(Qt::LogicalCoordinates, nullptr, QGraphicsEffect::PadToEffectiveBoundingRect);
+    m_watching = false;
     app->removeEventFilter(this);
 }
 

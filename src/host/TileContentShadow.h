@@ -70,7 +70,10 @@ public:
 
 protected:
     void draw(QPainter* painter) override;
-    QRectF boundingRectFor(const QRectF& r) const override { return m_contentOnly ? r : QGraphicsDropShadowEffect::boundingRectFor(r); }
+    QRectF boundingRectFor(const QRectF& r) const override
+    {
+        return m_watching ? QRectF(r.topLeft(), QSizeF(1, 1)) : m_contentOnly ? r : QGraphicsDropShadowEffect::boundingRectFor(r);
+    }
 
 private:
     using Look = std::tuple<QSize, qreal, QRgb, qreal, QPointF>; // the size, scale, colour, radius and offset
@@ -95,6 +98,7 @@ private:
     QTransform m_sourceTransform;
     QPointer<QWidget> m_widget;
     bool m_contentOnly = false; // while updateContent marks the content
+    bool m_watching = false; // while a watch is made
     QPixmap m_watch; // kept by Qt in place of the content's pixels while those are brought up to date in parts
     int m_droppedWatches = 0, m_skippedWatches = 0; // watches in a row dropped by the next change; then left out
     QRegion m_markedParts; // marked through updateContent(content, part) since the last draw

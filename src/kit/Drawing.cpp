@@ -548,6 +548,69 @@ int boxRadius(qreal radius)
     return std::max(1, int(std::lround(std::min(radius, 200.0) / 2)));
 }
 
+// The shadow's colour over `area` of `alpha`, into premultiplied pixels
+// laid out as `alpha` is at `bits`.
+// One colour of the shadow for each of its mask's 256 levels.
+void tintLevels(const QColor& color, QRgb (&levels)[256])
+{
+    const QRgb c = color.rgba();
+    const int ca = qAlpha(c);
+    for (int level = 0; level < 256; ++level)
+        levels[level] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), level * ca / 255));
+}
+
+void tintInto(const QImage& alpha, const QColor& color, const QRect& area, uchar* bits, qsizetype stride)
+{
+    QRgb levels[256];
+    tintLevels(color, levels);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* src = alpha.constScanLine(y);
+        auto* dst = reinterpret_cast<QRgb*>(bits + y * stride);
+        // One by one: gathering eight a step (AVX2) ran slower here.
+        for (int x = area.left(); x <= area.right(); ++x)
+            dst[x] = levels[src[x]];
+    }
+}
+
+QImage* blendTarget(const QPainter& p);
+
+// The shadow's colour over `alpha` (Alpha8) blended onto the pixels the
+// painter paints on with the mask's top left at `origin`, as drawImage
+// blends the coloured picture there: one to one at whole device pixels, under
+// no clip but one rectangle of them. False, with nothing laid, elsewhere.
+bool layTinted(QPainter& p, const QPointF& origin, const QImage& alpha, const QColor& color)
+{
+    QImage* target = blendTarget(p);
+    const QTransform device = p.deviceTransform();
+    const QPointF corner = device.map(origin);
+    if (!target || device.type() > QTransform::TxTranslate || corner != QPointF(corner.toPoint())
+        || (target->format() != QImage::Format_ARGB32_Premultiplied && target->format() != QImage::Format_RGB32))
+        return false;
+    const QPoint at = corner.toPoint();
+    QRect onto = target->rect() & QRect(at, alpha.size());
+    if (p.hasClipping()) {
+        const std::optional<QRect> clip = exactPixelClip(p);
+        if (!clip)
+            return false;
+        onto &= *clip;
+    }
+    QRgb levels[256];
+    tintLevels(color, levels);
+    // Into the very pixels the painter paints on: bits() would detach a shared image from them.
+    auto* bits = reinterpret_cast<unsigned*>(const_cast<uchar*>(target->constBits()));
+    const qsizetype stride = target->bytesPerLine();
+    const QRegion system = p.paintEngine()->systemClip();
+    if (system.isEmpty()) {
+        if (!onto.isEmpty())
+            blendTinted(bits, stride, onto, at, alpha, levels);
+        return true;
+    }
+    for (const QRect& r : system)
+        if (const QRect part = r & onto; !part.isEmpty())
+            blendTinted(bits, stride, part, at, alpha, levels);
+    return true;
+}
+
 // The shadow's colour over `alpha`; only `area` is coloured where it is
 // given, the rest is left transparent.
 QImage tint(const QImage& alpha, const QColor& color, QRect area = QRect())
@@ -557,21 +620,7 @@ QImage tint(const QImage& alpha, const QColor& color, QRect area = QRect())
         area = out.rect();
     else
         out.fill(Qt::transparent);
-    const QRgb c = color.rgba();
-    const int ca = qAlpha(c);
-    // One colour for each of the mask's 256 levels.
-    QRgb levels[256];
-    for (int level = 0; level < 256; ++level)
-        levels[level] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), level * ca / 255));
-    uchar* bits = out.bits();
-    const qsizetype stride = out.bytesPerLine();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar* src = alpha.constScanLine(y);
-        auto* dst = reinterpret_cast<QRgb*>(bits + y * stride);
-        // One by one: gathering eight a step (AVX2) ran slower here.
-        for (int x = area.left(); x <= area.right(); ++x)
-            dst[x] = levels[src[x]];
-    }
+    tintInto(alpha, color, area, out.bits(), out.bytesPerLine());
     return out;
 }
 
@@ -859,9 +908,9 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
     const int margin = blurMargin(radius);
     const QSize size(int(std::ceil(b.width())) + 2 * margin, int(std::ceil(b.height())) + 2 * margin);
     const QPointF origin = b.topLeft() + QPointF(-margin, -margin) + offset;
-    // `part` of the shadow, in its pixels: the mask is painted and blurred as
-    // far as the blur carries into it, and only `part` is coloured.
-    auto build = [&](const QRect& part) {
+    // The blurred mask of `part` of the shadow, in its pixels: painted and
+    // blurred as far as the blur carries into it.
+    auto blurred = [&](const QRect& part) {
         const QRect whole(QPoint(0, 0), size);
         const int reach = 3 * boxRadius(radius);
         const QRect source = part == whole ? whole : part.adjusted(-reach, -reach, reach, reach) & whole;
@@ -878,7 +927,12 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
         }
         if (const int rr = boxRadius(radius); rr > 0)
             blurAlphaIn(mask, rr, source);
-        return part == whole ? tint(mask, color) : tint(mask, color, part);
+        return mask;
+    };
+    // Only `part` is coloured.
+    auto build = [&](const QRect& part) {
+        const QImage mask = blurred(part);
+        return part == QRect(QPoint(0, 0), size) ? tint(mask, color) : tint(mask, color, part);
     };
     // Laid down in bands of the device's clip: at a fraction of a pixel the
     // copy is a soft-edged fill of up to three spans a line, and Qt hands one
@@ -896,7 +950,8 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
                         boxRadius(radius), color.rgba()};
     auto it = cache.map.find(key);
     if (it == cache.map.end()) {
-        QImage image = build(QRect(QPoint(0, 0), size));
+        // Kept as its mask, a quarter of the coloured picture: coloured as laid.
+        QImage image = blurred(QRect(QPoint(0, 0), size));
         // Bounded by count and by memory, least recently drawn out first.
         while (!cache.order.empty() &&
                (cache.map.size() >= ShadowCache::kLimit || cache.bytes + image.sizeInBytes() > ShadowCache::kByteLimit)) {
@@ -906,7 +961,7 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
             cache.order.pop_back();
         }
         if (image.sizeInBytes() > ShadowCache::kByteLimit) {
-            lay(image);
+            lay(tint(image, color));
             return;
         }
         cache.bytes += image.sizeInBytes();
@@ -916,7 +971,11 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
         cache.order.splice(cache.order.begin(), cache.order, it->second.lru);
     }
     it->second.laid = laidNow();
-    lay(it->second.image);
+    if (layTinted(painter, origin, it->second.image, color))
+        return;
+    // Coloured where the painter can touch it.
+    if (const QRect part = touchedPart(painter, origin, size); !part.isEmpty())
+        lay(part == QRect(QPoint(0, 0), size) ? tint(it->second.image, color) : tint(it->second.image, color, part));
 }
 
 namespace {

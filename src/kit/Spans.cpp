@@ -818,6 +818,20 @@ void blendOver(quint32* d, const quint32* s, int n)
 
 } // namespace
 
+void blendTinted(unsigned* to, long long toStride, const QRect& onto, const QPoint& at, const QImage& mask,
+                 const unsigned (&levels)[256])
+{
+    thread_local std::vector<quint32> line;
+    line.resize(size_t(std::max(onto.width(), 0)));
+    for (int y = onto.top(); y <= onto.bottom(); ++y) {
+        const uchar* const alphas = mask.constScanLine(y - at.y()) + (onto.left() - at.x());
+        for (int x = 0; x < onto.width(); ++x)
+            line[size_t(x)] = levels[alphas[x]];
+        blendOver(reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(to) + qsizetype(y) * toStride) + onto.left(), line.data(),
+                  onto.width());
+    }
+}
+
 void findInk(const QImage& picture, PictureInk& ink)
 {
     ink.clear();

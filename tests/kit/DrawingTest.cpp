@@ -586,6 +586,57 @@ TEST(KitDrawing, KeptDrawingsAndShadowsNotLaidForAWhileAreLetGo)
     EXPECT_EQ(masks, 2);
 }
 
+TEST(KitDrawing, AKeptShadowLaysWhatTheShadowMadeInPlaceLays)
+{
+    // A kept shadow is held as its mask and coloured as it is laid: onto the
+    // pixels at whole device pixels, else through Qt's copy. Either way what
+    // a shadow made afresh lays, over a background, in every clip.
+    struct Case {
+        const char* name;
+        QPointF at;
+        qreal scale = 1;
+        QRegion system;
+        std::optional<QRectF> clip; // the painter's own
+        bool round = false;
+    };
+    const std::vector<Case> cases = {
+        {"whole pixels", {12, 9}},
+        {"a fraction of a pixel", {12.4, 9.6}},
+        {"a repaint of two parts", {12, 9}, 1, QRegion(0, 0, 70, 40) + QRegion(90, 60, 40, 50)},
+        {"a clip of whole pixels", {12, 9}, 1, {}, QRectF(30, 20, 60, 70)},
+        {"a round clip", {12, 9}, 1, {}, QRectF(30, 20, 60, 70), true},
+        {"scaled", {12, 9}, 1.5},
+    };
+    static int runs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 key = 0x6b3a7000ull + quint64(++runs);
+        const auto paint = [&](quint64 contentKey) {
+            QImage image = canvas(170, 170);
+            image.fill(QColor(40, 90, 150));
+            if (!c.system.isEmpty())
+                image.paintEngine()->setSystemClip(c.system);
+            QPainter p(&image);
+            p.scale(c.scale, c.scale);
+            p.translate(c.at);
+            if (c.clip) {
+                QPainterPath shape;
+                c.round ? shape.addEllipse(*c.clip) : shape.addRect(*c.clip);
+                p.setClipPath(shape);
+            }
+            drawContentShadow(p, QRectF(10, 10, 80, 70), [](QPainter& m) {
+                m.setRenderHint(QPainter::Antialiasing);
+                m.setBrush(Qt::black);
+                m.drawEllipse(QRectF(10, 10, 80, 70));
+            }, QColor(200, 40, 10, 170), 8, QPointF(1, 3), contentKey);
+            return image;
+        };
+        const QImage made = paint(0);
+        EXPECT_EQ(paint(key), made) << "kept the first time";
+        EXPECT_EQ(paint(key), made) << "laid from what was kept";
+    }
+}
+
 TEST(KitDrawing, ADrawingAtAnOpacityIsKeptAtThatOpacityAndLaysWhatItDrawsInPlace)
 {
     // Overlapping fills at a settled opacity (a done row's plate at 65 %):
