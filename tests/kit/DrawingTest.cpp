@@ -277,8 +277,8 @@ TEST(KitSymbols, ASizeDrawsTheSameAfterOtherSizesAndOnAnotherThread)
 
 // A symbol is drawn from a line laid once and kept: each paint gives the
 // very pixels of Qt's centred text draw in its font, wherever it lands
-// (fractional places and sizes, a turned or scaled painter, right to left,
-// a gradient), and again once kept.
+// (fractional places and sizes, a turned or scaled painter, either direction
+// or the painter's own, a gradient), and again once kept.
 TEST(KitSymbols, KeptGlyphsDrawAsQtsCentredText)
 {
     SymbolLibrary& lib = SymbolLibrary::instance();
@@ -295,6 +295,8 @@ TEST(KitSymbols, KeptGlyphsDrawAsQtsCentredText)
         {"clock", QRectF(3.3, 5.7, 13.2, 13.2), {}, Qt::LeftToRight, false},
         {"gearshape", QRectF(1.5, 2.25, 21.6, 30), QTransform::fromScale(2, 2), Qt::LeftToRight, false},
         {"bolt.fill", QRectF(10, 10, 31, 31), QTransform().rotate(17), Qt::RightToLeft, false},
+        {"bolt.fill", QRectF(10, 10, 31, 31), QTransform().rotate(17), Qt::LeftToRight, false},
+        {"leaf.fill", QRectF(7.5, 3, 64.2, 70), QTransform::fromScale(0.8, 0.8), Qt::LayoutDirectionAuto, true},
         {"cloud.sun.fill", QRectF(6.1, 0.4, 9.6, 9.6), QTransform::fromScale(1.25, 1.25), Qt::LeftToRight, true},
     };
     for (const Case& c : cases) {
