@@ -1945,7 +1945,8 @@ struct KeptPicture {
     QString key;
     QTransform toPicture;
     QSize size;
-    QImage picture;
+    QImage picture; // cut to its ink, which lies at `inked` in the drawing's pixels
+    QPoint inked;
     PictureInk ink;
     qint64 laid = 0; // laidNow when last laid
     bool same(const KeptPicture& o) const { return key == o.key && toPicture == o.toPicture && size == o.size; }
@@ -2099,6 +2100,27 @@ void layPicture(QPainter& p, const QRect& pixels, const QImage& picture, const P
     p.restore();
 }
 
+// `picture` cut to the rectangle its `ink` lies in (a notice's plate, a
+// dial's face, drawn in bounds with room around them), which then lies at
+// `at` in it; the runs follow. Laid one to one, the clear pixels cut away
+// blend nothing. As it was where there is no ink, or nothing around it.
+void cutToInk(QImage& picture, PictureInk& ink, QPoint& at)
+{
+    at = QPoint();
+    QRect box;
+    for (const PictureInk::Run& run : ink.runs)
+        box |= QRect(run.from, run.row, run.to - run.from + 1, 1);
+    if (box.isEmpty() || box == picture.rect())
+        return;
+    picture = picture.copy(box);
+    for (PictureInk::Run& run : ink.runs) {
+        run.row -= box.top();
+        run.from -= box.left();
+        run.to -= box.left();
+    }
+    at = box.topLeft();
+}
+
 // `draw` painted as keptPicture paints it, onto a picture this thread keeps
 // for drawings seen once (no picture and paint engine made for each), and
 // laid as layPicture lays it.
@@ -2235,6 +2257,7 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
         const auto make = [&] {
             wanted.picture = keptPicture(pixels.size(), wanted.toPicture, hints, font, draw);
             findInk(wanted.picture, wanted.ink);
+            cutToInk(wanted.picture, wanted.ink, wanted.inked);
         };
         if (pixels.height() < kPoolLines)
             make();
@@ -2255,7 +2278,8 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
         }
     }
     kept.front().laid = laidNow();
-    layPicture(p, pixels, kept.front().picture, kept.front().ink);
+    const KeptPicture& shown = kept.front();
+    layPicture(p, QRect(pixels.topLeft() + shown.inked, shown.picture.size()), shown.picture, shown.ink);
 }
 
 int letGoOfKeptNotLaidFor(int ms)

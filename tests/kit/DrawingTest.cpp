@@ -637,6 +637,79 @@ TEST(KitDrawing, AKeptShadowLaysWhatTheShadowMadeInPlaceLays)
     }
 }
 
+TEST(KitDrawing, AKeptDrawingWithRoomAroundItsInkLaysWhatItsWholePictureLays)
+{
+    // Drawn in bounds with room around it (a notice's plate), a kept drawing
+    // keeps only the part its ink lies in: laid, it blends what the whole
+    // picture would, one to one, under clips, and scaled.
+    struct Case {
+        const char* name;
+        qreal scale = 1;
+        QPointF at;
+        QRegion system;
+        std::optional<QRectF> clip;
+        bool round = false;
+    };
+    const std::vector<Case> cases = {
+        {"one to one", 1, {14, 11}},
+        {"a repaint of two parts", 1, {14, 11}, QRegion(0, 0, 80, 50) + QRegion(70, 90, 60, 40)},
+        {"a clip of whole pixels", 1, {14, 11}, {}, QRectF(20, 10, 70, 90)},
+        {"a round clip", 1, {14, 11}, {}, QRectF(20, 10, 70, 90), true},
+        {"scaled", 1.5, {9.5, 7.25}},
+    };
+    const auto drawing = [](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(QPen(QColor(250, 220, 40, 230), 5));
+        q.setBrush(QColor(20, 200, 250, 120));
+        q.drawRoundedRect(QRectF(30, 40, 60, 35), 9, 9);
+    };
+    static int runs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QStringLiteral("room around %1").arg(++runs);
+        const auto place = [&](QPainter& p) {
+            p.scale(c.scale, c.scale);
+            p.translate(c.at);
+            if (c.clip) {
+                QPainterPath shape;
+                c.round ? shape.addEllipse(*c.clip) : shape.addRect(*c.clip);
+                p.setClipPath(shape);
+            }
+        };
+        const auto background = [&] {
+            QImage image = canvas(180, 180);
+            image.fill(QColor(40, 90, 150, 200));
+            if (!c.system.isEmpty())
+                image.paintEngine()->setSystemClip(c.system);
+            return image;
+        };
+        // What the whole picture lays: drawn alone, then copied over.
+        QImage alone = canvas(180, 180);
+        {
+            QPainter p(&alone);
+            p.scale(c.scale, c.scale);
+            p.translate(c.at);
+            drawing(p);
+        }
+        QImage wanted = background();
+        {
+            QPainter p(&wanted);
+            place(p);
+            p.resetTransform();
+            p.drawImage(0, 0, alone);
+        }
+        for (int time = 0; time < 3; ++time) { // the last two from the kept picture
+            QImage image = background();
+            QPainter p(&image);
+            place(p);
+            drawKept(p, key, QRectF(0, 0, 120, 120), drawing);
+            p.end();
+            if (time > 0)
+                EXPECT_EQ(image, wanted) << "time " << time;
+        }
+    }
+}
+
 TEST(KitDrawing, ADrawingAtAnOpacityIsKeptAtThatOpacityAndLaysWhatItDrawsInPlace)
 {
     // Overlapping fills at a settled opacity (a done row's plate at 65 %):
