@@ -548,30 +548,6 @@ int boxRadius(qreal radius)
     return std::max(1, int(std::lround(std::min(radius, 200.0) / 2)));
 }
 
-// The shadow's colour over `area` of `alpha`, into premultiplied pixels
-// laid out as `alpha` is at `bits`.
-// One colour of the shadow for each of its mask's 256 levels.
-void tintLevels(const QColor& color, QRgb (&levels)[256])
-{
-    const QRgb c = color.rgba();
-    const int ca = qAlpha(c);
-    for (int level = 0; level < 256; ++level)
-        levels[level] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), level * ca / 255));
-}
-
-void tintInto(const QImage& alpha, const QColor& color, const QRect& area, uchar* bits, qsizetype stride)
-{
-    QRgb levels[256];
-    tintLevels(color, levels);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar* src = alpha.constScanLine(y);
-        auto* dst = reinterpret_cast<QRgb*>(bits + y * stride);
-        // One by one: gathering eight a step (AVX2) ran slower here.
-        for (int x = area.left(); x <= area.right(); ++x)
-            dst[x] = levels[src[x]];
-    }
-}
-
 QImage* blendTarget(const QPainter& p);
 
 // The shadow's colour over `alpha` (Alpha8) blended onto the pixels the
@@ -594,20 +570,18 @@ bool layTinted(QPainter& p, const QPointF& origin, const QImage& alpha, const QC
             return false;
         onto &= *clip;
     }
-    QRgb levels[256];
-    tintLevels(color, levels);
     // Into the very pixels the painter paints on: bits() would detach a shared image from them.
     auto* bits = reinterpret_cast<unsigned*>(const_cast<uchar*>(target->constBits()));
     const qsizetype stride = target->bytesPerLine();
     const QRegion system = p.paintEngine()->systemClip();
     if (system.isEmpty()) {
         if (!onto.isEmpty())
-            blendTinted(bits, stride, onto, at, alpha, levels);
+            blendTinted(bits, stride, onto, at, alpha, color.rgba());
         return true;
     }
     for (const QRect& r : system)
         if (const QRect part = r & onto; !part.isEmpty())
-            blendTinted(bits, stride, part, at, alpha, levels);
+            blendTinted(bits, stride, part, at, alpha, color.rgba());
     return true;
 }
 
@@ -620,7 +594,21 @@ QImage tint(const QImage& alpha, const QColor& color, QRect area = QRect())
         area = out.rect();
     else
         out.fill(Qt::transparent);
-    tintInto(alpha, color, area, out.bits(), out.bytesPerLine());
+    const QRgb c = color.rgba();
+    const int ca = qAlpha(c);
+    // One colour for each of the mask's 256 levels.
+    QRgb levels[256];
+    for (int level = 0; level < 256; ++level)
+        levels[level] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), level * ca / 255));
+    uchar* bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* src = alpha.constScanLine(y);
+        auto* dst = reinterpret_cast<QRgb*>(bits + y * stride);
+        // One by one: gathering eight a step (AVX2) ran slower here.
+        for (int x = area.left(); x <= area.right(); ++x)
+            dst[x] = levels[src[x]];
+    }
     return out;
 }
 
