@@ -27,6 +27,8 @@
 # XHEAPTRACK=FILE the X server of the build's run does the same (Xvfb's own
 # frames: the window pixmaps made when a window maps, the pixmaps a client
 # asks for, passive grabs, colormaps, the screen).
+# With SMAPS=DIR the program's /proc/PID/smaps at the reading is kept in DIR
+# (LABEL-DESK-TIME.smaps), for what each mapping holds resident.
 # With many:COUNT the desk is COUNT small tiles (bench/tile-count-memory.sh);
 # with stacked:SECONDS the starter's tiles and a stack of three that turns
 # every SECONDS. AGAIN="T..." reads the memory again T seconds after launch:
@@ -227,6 +229,7 @@ awk -v label="$label" -v desk="$desk" '/^Rss:/ {r = $2} /^Pss:/ {p = $2} /^Priva
     END {printf "%s %s rss_mb=%.1f pss_mb=%.1f private_mb=%.1f\n", label, desk, r / 1024, p / 1024, v / 1024}' \
     "/proc/$pid/smaps_rollup"
 breakdown "$pid" "$label" >"$work/breakdown"
+[[ -n ${SMAPS:-} ]] && mkdir -p "$SMAPS" && cp "/proc/$pid/smaps" "$SMAPS/$label-$desk-$(date +%s%N).smaps"
 grep ' private_kb ' "$work/breakdown" | head -n 12
 grep ' rss_kb ' "$work/breakdown" | head -n 12
 # The shared libraries' own pages together (each one's is small): what a

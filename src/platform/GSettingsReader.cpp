@@ -5,9 +5,12 @@
 
 #include "platform/GSettingsReader.h"
 
+#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <functional>
+
+#include <unistd.h>
 
 namespace qv::platform {
 
@@ -24,6 +27,26 @@ GSettingsSchema* lookupSchema(const QString& schemaId)
 {
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
     return source ? g_settings_schema_source_lookup(source, schemaId.toUtf8().constData(), TRUE) : nullptr;
+}
+
+// Whether the settings store holds nothing but the schemas' defaults: no
+// dconf database or profile and no settings keyfile, and no store chosen by
+// the environment. Then every key reads as its default, and reading it
+// through dconf would start its threads and a bus connection for nothing.
+bool storeIsEmpty()
+{
+    if (qEnvironmentVariableIsSet("GSETTINGS_BACKEND") || qEnvironmentVariableIsSet("DCONF_PROFILE"))
+        return false;
+    const QString config = QString::fromUtf8(g_get_user_config_dir());
+    QStringList files{config + QStringLiteral("/dconf/user"), config + QStringLiteral("/glib-2.0/settings/keyfile"),
+                      QStringLiteral("/run/dconf/user/") + QString::number(::getuid()),
+                      QStringLiteral("/etc/dconf/profile/user")};
+    for (const gchar* const* dir = g_get_system_data_dirs(); dir && *dir; ++dir)
+        files << QString::fromUtf8(*dir) + QStringLiteral("/dconf/profile/user");
+    for (const QString& file : files)
+        if (::access(QFile::encodeName(file).constData(), F_OK) == 0)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -53,11 +76,16 @@ std::optional<GSettingsReader::Values> GSettingsReader::read(const QString& sche
         settings = g_settings_new_full(schema, backend, nullptr);
     } else {
         // Readers on other threads share the kept objects (GSettings itself is thread-safe).
+        // An empty store is read through one in memory, which answers the
+        // defaults as well, until the store has something.
+        static GSettingsBackend* const defaults = g_memory_settings_backend_new();
+        const bool empty = storeIsEmpty();
+        const QString name = empty ? QStringLiteral("defaults:") + schemaId : schemaId;
         const QMutexLocker lock(&keptLock);
-        settings = kept.value(schemaId);
+        settings = kept.value(name);
         if (!settings) {
-            settings = g_settings_new_full(schema, nullptr, nullptr);
-            kept.insert(schemaId, settings);
+            settings = g_settings_new_full(schema, empty ? defaults : nullptr, nullptr);
+            kept.insert(name, settings);
         }
     }
     Values values;

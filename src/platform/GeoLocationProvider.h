@@ -2,16 +2,20 @@
 
 #include "platform/LocationProvider.h"
 
-class QGeoPositionInfoSource;
+#include <memory>
 
 namespace qv::platform {
 
+class PositionSource;
+
 // The system's default position source (GeoClue on the desktop), or, when
-// QVX_LOCATION_NMEA names a file, Qt's NMEA source replaying that recording.
+// QVX_LOCATION_NMEA names a file, Qt's NMEA source replaying that recording;
+// both through the location module (Qt Positioning), loaded by the first.
 class GeoLocationProvider : public LocationProvider {
     Q_OBJECT
 public:
     explicit GeoLocationProvider(QObject* parent = nullptr);
+    ~GeoLocationProvider() override;
 
     bool hasSource() const override { return m_source != nullptr; }
     void requestUpdate() override;
@@ -21,7 +25,7 @@ public:
     static constexpr const char* NmeaVariable = "QVX_LOCATION_NMEA";
 
 private:
-    QGeoPositionInfoSource* m_source = nullptr;
+    std::unique_ptr<PositionSource> m_source;
 };
 
 } // namespace qv::platform

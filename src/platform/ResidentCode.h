@@ -15,8 +15,12 @@ namespace qv::platform::ResidentCode {
 // maps (MADV_PAGEOUT): what the idle desktop still runs faults back in once,
 // from the file; the rest stays out until it is needed. Nothing is lost: the
 // pages are clean copies of the files, and pages written (relocated data)
-// are never dropped without swap. Returns the bytes asked for, 0 where the
-// kernel has no such advice.
+// are never dropped without swap. Pages of the loaded libraries' code and
+// constants that other processes map too stay in memory for them, but leave
+// this process's resident set (MADV_DONTNEED on the loaded objects' read-only
+// segments). From then on the program's own constants are read page by
+// page. Returns the bytes advised (a range once for each advice), 0
+// where the kernel has no page-out advice.
 std::int64_t release();
 
 struct Range {

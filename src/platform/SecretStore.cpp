@@ -1,5 +1,4 @@
-// libsecret first: GLib's headers use "signals" as a name, which Qt defines as a macro.
-#include <libsecret/secret.h>
+#include "platform/SecretLibrary.h"
 
 #include "platform/SecretStore.h"
 
@@ -13,7 +12,19 @@
 #include <QStringDecoder>
 #include <QThreadPool>
 
+namespace qv::platform {
+
+const SecretCalls& libsecret()
+{
+    static const SecretCalls silent{QV_SECRET_CALLS(QV_LIBRARY_SILENT)};
+    return LibraryCalls::load({"secret", "libsecret-1-0"}, silent);
+}
+
+} // namespace qv::platform
+
 namespace qv::SecretStore {
+
+using platform::libsecret;
 
 namespace {
 
@@ -87,6 +98,20 @@ void logFailure(const char* what, GError* error)
     g_error_free(error);
 }
 
+// The item's attributes, as the calls that take them as a table want them.
+struct Attributes {
+    Attributes(const QByteArray& service, const QByteArray& account)
+        : table(g_hash_table_new(g_str_hash, g_str_equal))
+    {
+        g_hash_table_insert(table, const_cast<char*>("service"), const_cast<char*>(service.constData()));
+        g_hash_table_insert(table, const_cast<char*>("account"), const_cast<char*>(account.constData()));
+    }
+    ~Attributes() { g_hash_table_unref(table); }
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+    GHashTable* table;
+};
+
 template <typename Work>
 void later(QObject* context, Work work)
 {
@@ -139,18 +164,17 @@ std::optional<QString> get(const QString& account)
     const QByteArray service = serviceName().toUtf8(), name = account.toUtf8();
     QMutexLocker locked(&serviceLock());
     GError* error = nullptr;
-    SecretValue* value = secret_password_lookup_binary_sync(schema(), nullptr, &error, "service", service.constData(),
-                                                            "account", name.constData(), nullptr);
+    SecretValue* value = libsecret().password_lookupv_binary_sync(schema(), Attributes(service, name).table, nullptr, &error);
     if (error)
         g_error_free(error); // a refused or failed read answers nothing, silently
     if (!value)
         return std::nullopt;
     gsize length = 0;
-    const gchar* bytes = secret_value_get(value, &length);
+    const gchar* bytes = libsecret().value_get(value, &length);
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decode(QByteArrayView(bytes, qsizetype(length)));
     const bool valid = !decode.hasError();
-    secret_value_unref(value);
+    libsecret().value_unref(value);
     if (!valid)
         return std::nullopt;
     return text;
@@ -173,13 +197,14 @@ bool set(const QString& value, const QString& account)
     QByteArray bytes = value.toUtf8();
     const QByteArray label = QByteArrayLiteral("Quorvane: ") + name;
     QMutexLocker locked(&serviceLock());
-    SecretValue* secret = secret_value_new(bytes.constData(), bytes.size(), "text/plain");
+    SecretValue* secret = libsecret().value_new(bytes.constData(), bytes.size(), "text/plain");
     GError* error = nullptr;
     // Storing under the same attributes replaces the item's secret.
-    const gboolean stored = secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
-                                                              secret, nullptr, &error, "service", service.constData(),
-                                                              "account", name.constData(), nullptr);
-    secret_value_unref(secret);
+    const gboolean stored = secret && libsecret().password_storev_binary_sync(schema(), Attributes(service, name).table,
+                                                                             SECRET_COLLECTION_DEFAULT, label.constData(),
+                                                                             secret, nullptr, &error);
+    if (secret)
+        libsecret().value_unref(secret);
     bytes.fill(0);
     if (!stored) {
         if (error)
@@ -207,8 +232,7 @@ void remove(const QString& account)
     const QByteArray service = serviceName().toUtf8(), name = account.toUtf8();
     QMutexLocker locked(&serviceLock());
     GError* error = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &error, "service", service.constData(), "account", name.constData(),
-                               nullptr);
+    libsecret().password_clearv_sync(schema(), Attributes(service, name).table, nullptr, &error);
     if (error)
         g_error_free(error); // removing is never reported
 }

@@ -33,7 +33,7 @@ LightRun runLight(const QStringList& args, const QStringList& variables)
 // them: the large ones, and small ones only a few features call (each mapped
 // costs its relocated pages).
 const QRegularExpression heavy(QStringLiteral(
-    R"(file=\S*(WebEngine|Qt6Quick|Qt6Qml|Qt6Pdf|Qt6Multimedia|tesseract|libecal|libheif|libexif|libcld2|libZXing|libqrencode|libpulse|libical|libqv_)\S*)"));
+    R"(file=\S*(WebEngine|Qt6Quick|Qt6Qml|Qt6Pdf|Qt6Multimedia|tesseract|libecal|libheif|libexif|libcld2|libZXing|libqrencode|libpulse|libical|libsecret|Qt6Positioning|libqv_)\S*)"));
 
 } // namespace
 

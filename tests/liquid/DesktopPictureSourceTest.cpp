@@ -177,6 +177,45 @@ TEST(DesktopPictureSource, GnomeSettingsAndTheChosenPicture)
     platform::GSettingsReader::useKeyfile({});
 }
 
+namespace {
+bool threadNamed(const QString& name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).trimmed() == name)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// With nothing stored (no dconf database, no settings keyfile: the test's own
+// empty config folder) the desktop's settings read as their schemas' defaults
+// without starting dconf's threads; once a store has something, it is read.
+TEST(DesktopPictureSource, SettingsReadAsDefaultsUntilAStoreHasSomething)
+{
+    const QString schema = QStringLiteral("org.gnome.desktop.interface");
+    ASSERT_TRUE(platform::GSettingsReader::hasSchema(schema)) << "gsettings-desktop-schemas is missing";
+    const auto empty = platform::GSettingsReader::read(schema, {QStringLiteral("color-scheme")});
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->text.value(QStringLiteral("color-scheme")), QStringLiteral("default"));
+    EXPECT_FALSE(threadNamed(QStringLiteral("dconf worker")));
+    EXPECT_FALSE(DesktopPictureSource::gnomePrefersDark());
+
+    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/glib-2.0/settings");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    write(folder + QStringLiteral("/keyfile"), "[org/gnome/desktop/interface]\ncolor-scheme='prefer-dark'\n");
+    qputenv("GSETTINGS_BACKEND", "keyfile");
+    const auto stored = platform::GSettingsReader::read(schema, {QStringLiteral("color-scheme")});
+    EXPECT_TRUE(DesktopPictureSource::gnomePrefersDark());
+    qunsetenv("GSETTINGS_BACKEND");
+    QFile::remove(folder + QStringLiteral("/keyfile"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->text.value(QStringLiteral("color-scheme")), QStringLiteral("prefer-dark"));
+    EXPECT_FALSE(DesktopPictureSource::gnomePrefersDark());
+}
+
 TEST(DynamicFrames, FrameIndexTable)
 {
     DynamicFrames byTime;

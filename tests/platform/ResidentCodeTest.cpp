@@ -5,9 +5,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QtGlobal>
+
+#include <csignal>
 #include <cstring>
 
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace qv::platform;
@@ -96,4 +100,82 @@ TEST(ResidentCode, ReleasedPagesReadBackAndWrittenPagesStay)
     EXPECT_EQ(data[1], content[1]);
     ::munmap(code, size);
     ::munmap(data, page);
+}
+
+namespace {
+
+// Relocated data: pointers the loader wrote into this program's read-only-after-start pages.
+const char* const relocated[] = {"first", "second", "third"};
+
+struct Mapping {
+    quintptr begin = 0;
+    quintptr end = 0;
+    long long residentKb = -1;
+};
+
+Mapping mappingAt(const void* address)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    EXPECT_TRUE(smaps.open(QIODevice::ReadOnly));
+    const auto at = quintptr(address);
+    Mapping found;
+    bool on = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype space = line.indexOf(' ');
+        if (dash > 0 && space > dash && !line.first(space).contains(':')) {
+            bool ok = false, okEnd = false;
+            const quintptr begin = line.first(dash).toULongLong(&ok, 16);
+            const quintptr end = line.sliced(dash + 1, space - dash - 1).toULongLong(&okEnd, 16);
+            on = ok && okEnd && begin <= at && at < end;
+            if (on)
+                found = {begin, end, -1};
+        } else if (on && line.startsWith("Rss:")) {
+            found.residentKb = line.mid(4).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+// A shared library's code that another process maps too leaves this
+// process's resident set (it stays in memory for the other), runs again as
+// before, and the pointers the loader relocated keep their values.
+TEST(ResidentCode, SharedLibraryCodeLeavesTheResidentSetAndRunsAgain)
+{
+    const QByteArray version = qVersion();
+    const Mapping text = mappingAt(reinterpret_cast<const void*>(&qVersion));
+    ASSERT_GT(text.end, text.begin);
+    volatile char sum = 0;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    for (quintptr at = text.begin; at < text.end; at += quintptr(page))
+        sum = char(sum + *reinterpret_cast<const char*>(at));
+    const long long before = mappingAt(reinterpret_cast<const void*>(&qVersion)).residentKb;
+    ASSERT_GE(before, 1024);
+
+    // A child holds the same pages mapped, as every other Qt program does.
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char byte;
+        ::close(gate[1]);
+        [[maybe_unused]] const auto got = ::read(gate[0], &byte, 1);
+        ::_exit(0);
+    }
+    ::close(gate[0]);
+
+    EXPECT_GT(ResidentCode::release(), 0);
+    const long long after = mappingAt(reinterpret_cast<const void*>(&qVersion)).residentKb;
+    ::close(gate[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    EXPECT_LT(after, before / 2) << "resident KB before " << before;
+    EXPECT_EQ(QByteArray(qVersion()), version);
+    const char* const* volatile table = relocated;
+    EXPECT_STREQ(table[0], "first");
+    EXPECT_STREQ(table[2], "third");
 }

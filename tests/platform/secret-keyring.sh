@@ -84,6 +84,16 @@ out="$(run remove a)"; [ "$out" = removed ] || fail "removing an absent secret s
 out="$(run get b)"; [ "$out" = "value=other-secret" ] || fail "remove touched another account: '$out'"
 echo "ok   set, get, replace (one item), remove, remove again"
 
+# Without the secrets module (its package removed) the keyring is out of
+# reach, as with no Secret Service: nothing read, nothing stored, and the log
+# names the package.
+mkdir -p "$work/no-modules"
+out="$(QV_MODULE_DIR="$work/no-modules" run get b)"; [ "$out" = none ] || fail "without the module get said '$out'"
+status=0; out="$(QV_MODULE_DIR="$work/no-modules" run set c module-secret)" || status=$?
+[ "$out" = failed ] && [ "$status" = 1 ] && [ "$(count c)" = 0 ] || fail "without the module set said '$out' ($status)"
+grep -q "libsecret-1-0" "$log" || fail "the log names no package for the missing module"
+echo "ok   without the secrets module: get answers nothing, set fails, the package is named"
+
 # Bytes that are not UTF-8 answer nothing.
 printf 'ok\377\376' | secret-tool store --label=bad service "$service" account bad
 [ "$(count bad)" = 1 ] || fail "secret-tool did not store the bad bytes"
@@ -105,5 +115,5 @@ QVX_NO_KEYCHAIN=1 run remove b >/dev/null
 out="$(run get b)"; [ "$out" = "value=other-secret" ] || fail "the in-memory mode removed a keyring item"
 echo "ok   QVX_NO_KEYCHAIN: only \"1\" keeps secrets in memory and leaves the keyring alone"
 
-if grep -q -E "(first|other|memory|env|noservice|nobus)-secret|second secret" "$log"; then fail "a secret reached the log"; fi
+if grep -q -E "(first|other|memory|env|noservice|nobus|module)-secret|second secret" "$log"; then fail "a secret reached the log"; fi
 echo "ok   no secret in the log"

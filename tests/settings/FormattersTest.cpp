@@ -111,13 +111,15 @@ TEST(Formatters, DatePatternsAndStyles)
 
 // The patterns of one zone share one ICU format: each still writes its own
 // text, formatted in turn and from several threads at once, and a zone of its
-// own keeps its time.
+// own keeps its time. A pattern with letters ICU does not know writes what
+// ICU writes of it and leaves the others as they were.
 TEST(Formatters, PatternsOfOneZoneKeepTheirOwnTextsInTurnAndAcrossThreads)
 {
     InLanguage de("de");
     const QDateTime moment(QDate(2025, 3, 7), QTime(9, 15, 2), QTimeZone::utc());
     const QList<std::pair<QString, QString>> cases = {
-        {"HH:mm", "09:15"}, {"EEEE, d. MMM", "Freitag, 7. März"}, {"d", "7"}, {"EEE", "Fr."}, {"MMMM", "März"}};
+        {"HH:mm", "09:15"}, {"EEEE, d. MMM", "Freitag, 7. März"}, {"HH:mm tt", "09:15 "}, {"d", "7"},
+        {"jj:mm", ":"}, {"EEE", "Fr."}, {"MMMM", "März"}};
     for (int round = 0; round < 2; ++round)
         for (const auto& [pattern, text] : cases)
             EXPECT_EQ(Formatters::date(pattern, "UTC")->format(moment), text) << pattern.toStdString();

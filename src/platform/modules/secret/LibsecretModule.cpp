@@ -1,0 +1,3 @@
+#include "platform/SecretLibrary.h"
+
+QV_LIBRARY_MODULE(qv::platform::SecretCalls, QV_SECRET_CALLS)
