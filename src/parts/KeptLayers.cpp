@@ -1,7 +1,6 @@
 #include "parts/KeptLayers.h"
 
 #include "kit/Drawing.h"
-#include "kit/TurnedPicture.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -21,8 +20,7 @@ namespace {
 // A kept layer's pictures, shared by the paints that copy them: laid from
 // outside the lock while another thread may drop them from the list.
 struct Pictures {
-    std::vector<QImage> pictures; // one a kept layer, cut to its ink
-    std::vector<QPoint> at; // where each lies in the layers' pixels
+    std::vector<QImage> pictures; // one a kept layer
     std::vector<std::vector<QRect>> inked; // of each picture, as inkedParts gives them
     qint64 bytes = 0;
 };
@@ -243,11 +241,6 @@ void paintKeptLayers(QPainter& p, const QString& key, const QRectF& bounds, cons
             cp.setTransform(wanted.toPicture);
             layer.draw(cp);
             cp.end();
-            // Only the part its ink lies in: laid one to one, the clear pixels
-            // around blend nothing.
-            const QRect ink = kit::inkedRect(picture);
-            made->at.push_back(ink.topLeft());
-            picture = ink.isEmpty() ? QImage() : ink == picture.rect() ? picture : picture.copy(ink);
             made->inked.push_back(inkedParts(picture));
             made->bytes += picture.sizeInBytes();
             made->pictures.push_back(std::move(picture));
@@ -273,12 +266,9 @@ void paintKeptLayers(QPainter& p, const QString& key, const QRectF& bounds, cons
             continue;
         }
         const std::vector<QRect>& parts = inked[next];
-        const QPoint at = kept->at[next];
         const QImage& picture = pictures[next++];
-        if (picture.isNull())
-            continue;
         p.save();
-        p.setWorldTransform(QTransform::fromTranslate(at.x(), at.y()) * copyWorld);
+        p.setWorldTransform(copyWorld);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         // In bands: under a shaped device clip a tall copy would be handed to Qt's pool.
         kit::paintInBands(p, QRegion(pixels), [&] {
