@@ -409,7 +409,10 @@ std::optional<QStringList> objectsNow(QDBusConnection bus, const Client& client,
 
 void callLater(QDBusConnection bus, const QDBusMessage& call, QObject* context, std::function<void(const QDBusMessage&)> then)
 {
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallMs), context);
+    // Not the context's child: an answer may end the context (a store let go)
+    // while the watcher still tells of it.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallMs));
+    QObject::connect(context, &QObject::destroyed, watcher, &QObject::deleteLater);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [then = std::move(then)](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         then(w->reply());
