@@ -19,8 +19,6 @@ QString isoTime(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("
 // An object of a calendar larger than this is not read (an event is a few KB).
 constexpr qsizetype kMaxObject = 4 * 1024 * 1024;
 
-const QString kViewInterface = QStringLiteral("org.gnome.evolution.dataserver.CalendarView");
-
 } // namespace
 
 // Lives on the main thread: the registry's and the views' signals arrive there.
@@ -127,7 +125,7 @@ struct EdsCalendars::Impl : QObject {
             return;
         views << View{client.service, path};
         for (const char* name : {"ObjectsAdded", "ObjectsModified", "ObjectsRemoved"})
-            eds::relaySignal(bus, client.service, path, kViewInterface, QString::fromLatin1(name), this,
+            eds::relaySignal(bus, client.service, path, eds::kViewInterface, QString::fromLatin1(name), this,
                              [this](const QDBusMessage&) { notify(); });
         // No notices for what is there already: only for what changes from now on.
         QDBusMessage flags = eds::viewCall(client.service, path, QStringLiteral("SetFlags"));

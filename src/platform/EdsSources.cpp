@@ -15,6 +15,7 @@
 namespace qv::platform::eds {
 
 const QString kManagerPath = QStringLiteral("/org/gnome/evolution/dataserver/SourceManager");
+const QString kViewInterface = QStringLiteral("org.gnome.evolution.dataserver.CalendarView");
 
 namespace {
 
@@ -22,7 +23,6 @@ const QString kSourceInterface = QStringLiteral("org.gnome.evolution.dataserver.
 const QString kCalendarInterface = QStringLiteral("org.gnome.evolution.dataserver.Calendar");
 const QString kFactoryInterface = QStringLiteral("org.gnome.evolution.dataserver.CalendarFactory");
 const QString kFactoryPath = QStringLiteral("/org/gnome/evolution/dataserver/CalendarFactory");
-const QString kViewInterface = QStringLiteral("org.gnome.evolution.dataserver.CalendarView");
 
 // A registry's key file is a few KB; one far larger is not a source's.
 constexpr qsizetype kMaxKeyFile = 256 * 1024;

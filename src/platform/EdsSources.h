@@ -67,6 +67,7 @@ void namesLater(QDBusConnection bus, QObject* context, std::function<void(Names)
 
 inline constexpr int kCallMs = 25000;
 extern const QString kManagerPath;
+extern const QString kViewInterface;
 
 // The registry's object manager asked for every source.
 QDBusMessage askSources(const QString& service);
