@@ -125,12 +125,8 @@ WidgetDesktopRoot::WidgetDesktopRoot(DesktopController& controller, PanelState& 
     layout->setContentsMargins(m, m, m, m);
     m_host = new WidgetHostView(state.instance(), false, environment(), this);
     layout->addWidget(m_host);
-    m_stackControls = new StackControls(this);
-    m_stackControls->onStep = [this](int step) {
-        if (m_state && m_state->onStackStep)
-            m_state->onStackStep(step);
-    };
-    m_ring = new Ring(controller.theme(), this);
+    // The stack's controls and the highlight ring are made when first asked
+    // for: most tiles are in no stack and never picked.
     refreshStack();
     refreshHighlight();
     connect(&state, &PanelState::highlightedChanged, this, &WidgetDesktopRoot::refreshHighlight);
@@ -240,19 +236,36 @@ QRect WidgetDesktopRoot::tileRect() const
 void WidgetDesktopRoot::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_stackControls->setGeometry(tileRect());
-    m_ring->setGeometry(tileRect().adjusted(-Ring::glow, -Ring::glow, Ring::glow, Ring::glow));
-    m_ring->raise();
-    m_stackControls->raise();
+    if (m_ring)
+        m_ring->setGeometry(ringRect());
+    if (m_stackControls)
+        m_stackControls->setGeometry(tileRect());
     refreshStack();
+}
+
+QRect WidgetDesktopRoot::ringRect() const
+{
+    return tileRect().adjusted(-Ring::glow, -Ring::glow, Ring::glow, Ring::glow);
 }
 
 void WidgetDesktopRoot::refreshStack()
 {
     if (!m_state || !m_state->instance().stackID) {
-        m_stackControls->set(0, 0, false);
-        m_stackControls->hide();
+        if (m_stackControls) {
+            m_stackControls->set(0, 0, false);
+            m_stackControls->hide();
+        }
         return;
+    }
+    if (!m_stackControls) {
+        // Over the tile and the ring.
+        m_stackControls = new StackControls(this);
+        m_stackControls->onStep = [this](int step) {
+            if (m_state && m_state->onStackStep)
+                m_state->onStackStep(step);
+        };
+        m_stackControls->setGeometry(tileRect());
+        m_stackControls->raise();
     }
     const PanelState::StackPlace place = m_state->stackPlace();
     m_stackControls->setAnimated(!platform::MotionPreference::current().reduceMotion());
@@ -262,12 +275,23 @@ void WidgetDesktopRoot::refreshStack()
 
 void WidgetDesktopRoot::refreshHighlight()
 {
-    m_ring->setOn(m_state && m_state->highlighted(), !platform::MotionPreference::current().reduceMotion());
+    const bool on = m_state && m_state->highlighted();
+    if (!m_ring && !on)
+        return;
+    if (!m_ring) {
+        // Over the tile, under the stack's controls.
+        m_ring = new Ring(m_controller.theme(), this);
+        m_ring->setGeometry(ringRect());
+        m_ring->raise();
+        if (m_stackControls)
+            m_stackControls->raise();
+    }
+    m_ring->setOn(on, !platform::MotionPreference::current().reduceMotion());
 }
 
 double WidgetDesktopRoot::highlightOpacity() const
 {
-    return m_ring->opacity();
+    return m_ring ? m_ring->opacity() : 0;
 }
 
 PanelWindowPtr WidgetDesktopRoot::makePanel(DesktopController& controller, PanelState& state)

@@ -26,6 +26,7 @@ public:
     static PanelWindowPtr makePanel(DesktopController& controller, PanelState& state);
 
     WidgetHostView* host() const { return m_host; }
+    // The stack's controls, once the tile has been in a stack (none before).
     StackControls* stackControls() const { return m_stackControls; }
     // The highlight ring's opacity now (0 while the tile is not highlighted).
     double highlightOpacity() const;
@@ -44,6 +45,7 @@ private:
     void refreshStack();
     void refreshHighlight();
     QRect tileRect() const;
+    QRect ringRect() const;
 
     DesktopController& m_controller;
     QPointer<PanelState> m_state;

@@ -1,5 +1,6 @@
 #include "kit/Drawing.h"
 
+#include "kit/OncePainter.h"
 #include "kit/Lanes.h"
 #include "kit/ObjectNotes.h"
 #include "kit/Spans.h"
@@ -2075,7 +2076,8 @@ QImage keptPicture(QSize size, const QTransform& toPicture, QPainter::RenderHint
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     {
-        QPainter cp(&picture);
+        OncePainter painting(picture);
+        QPainter& cp = *painting;
         cp.setRenderHints(hints);
         cp.setFont(font);
         cp.setTransform(toPicture);

@@ -11,6 +11,7 @@
 #include <QtGui/QTransform>
 
 #include <algorithm>
+#include <memory>
 
 namespace qv::kit {
 
@@ -112,7 +113,9 @@ struct PaintCtx {
 
 // The last sizes a node was asked for, kept in the nodes that measure on
 // their own; a wrapper measuring as its content holds none (it would be
-// most of the wrapper's bytes, zeroed at every build for nothing).
+// most of the wrapper's bytes, zeroed at every build for nothing). Its slots
+// are made as they fill: most nodes are asked one or a few sizes, and a
+// tile's tree holds hundreds of nodes for as long as it shows.
 struct MeasureCache {
     struct Entry {
         qreal w, h;
@@ -126,20 +129,29 @@ struct MeasureCache {
     MeasureCache(const MeasureCache&) {}
     MeasureCache& operator=(const MeasureCache&) = delete;
 
-    const Entry& at(quint8 i) const { return entries[i].e; }
+    const Entry& at(quint8 i) const { return entries[i]; }
     void put(const Entry& e)
     {
-        entries[next].e = e;
+        // Until all are filled, the next slot is the first free one.
+        if (next == capacity)
+            grow();
+        entries[next] = e;
         next = quint8((next + 1) % kSize);
         count = quint8(std::min<int>(count + 1, kSize));
     }
 
-    // Left unwritten until put: only the first `count` are read.
-    union Slot {
-        Slot() {}
-        Entry e;
-    } entries[kSize];
-    quint8 count = 0, next = 0;
+    std::unique_ptr<Entry[]> entries;
+    quint8 count = 0, next = 0, capacity = 0;
+
+private:
+    void grow()
+    {
+        const quint8 more = capacity == 0 ? 1 : capacity == 1 ? 4 : kSize;
+        auto grown = std::make_unique_for_overwrite<Entry[]>(more);
+        std::copy(entries.get(), entries.get() + count, grown.get());
+        entries = std::move(grown);
+        capacity = more;
+    }
 };
 
 class Node {

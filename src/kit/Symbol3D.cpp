@@ -1,5 +1,6 @@
 #include "kit/Symbol3D.h"
 
+#include "kit/OncePainter.h"
 #include "kit/Font.h"
 #include "kit/Nodes.h"
 #include "kit/SymbolLibrary.h"
@@ -140,7 +141,8 @@ QImage makeRelief(const QString& name, QSize size, const QTransform& toLayer, co
     QImage layer(size, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
-        QPainter lp(&layer);
+        OncePainter painting(layer);
+        QPainter& lp = *painting;
         lp.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF local(QPointF(0, 0), QSizeF(size));
         lp.setTransform(toLayer);
@@ -162,10 +164,13 @@ QImage makeColourLayer(const QString& picture, QSize size, const QTransform& toL
         return {};
     QImage layer(size, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
-    QPainter lp(&layer);
-    lp.setRenderHint(QPainter::SmoothPixmapTransform);
-    lp.setTransform(toLayer);
-    lp.drawImage(square, source);
+    {
+        OncePainter painting(layer);
+        QPainter& lp = *painting;
+        lp.setRenderHint(QPainter::SmoothPixmapTransform);
+        lp.setTransform(toLayer);
+        lp.drawImage(square, source);
+    }
     return layer;
 }
 

@@ -5,12 +5,16 @@
 #include <QtGui/QFont>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QGlyphRun>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QRawFont>
 #include <QtGui/QTextLayout>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace qv {
@@ -523,56 +527,94 @@ QFont keptFont(const QString& family, int pixel)
     return it->second.font;
 }
 
+// The one glyph the icon font's own map gives the code point `glyph`, as
+// shaping it would give it; none where the font lacks it. Shaping would read
+// in the font's whole table of ligatures (the icons' names) and build a plan
+// of it, on every thread that draws a symbol, for that same glyph.
+std::optional<QGlyphRun> mappedGlyph(const QFont& font, const QString& glyph)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return std::nullopt;
+    const QList<quint32> indexes = raw.glyphIndexesForString(glyph);
+    if (indexes.size() != 1 || indexes.first() == 0)
+        return std::nullopt;
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions({QPointF()});
+    return run;
+}
+
 // Draws `glyph` centred in the square of `pixel` at the origin as
 // QPainter::drawText(rect, Qt::AlignCenter, glyph) lays and draws it, from a
 // line laid once and kept (per thread, as Qt's font engines are, bounded):
-// laying the one glyph again cost a symbol most of its paint.
+// laying the one glyph again cost a symbol most of its paint. A glyph of the
+// font's map is kept as that glyph alone, drawn where the line draws it, on
+// Qt's raster engine (other engines, which record what is drawn, are given
+// the line).
 void drawCentredGlyph(QPainter& painter, const QFont& font, const QString& glyph, int pixel)
 {
     struct Laid {
-        std::unique_ptr<QTextLayout> layout;
-        qreal width = 0, height = 0, advance = 0;
+        std::unique_ptr<QTextLayout> layout; // or the glyph alone:
+        std::optional<QGlyphRun> run;
+        qreal width = 0, height = 0, advance = 0, ascent = 0;
     };
     struct Key {
         int pixel; // of the one symbol font
         QString glyph;
         Qt::LayoutDirection direction;
+        bool raster;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
         size_t operator()(const Key& k) const
         {
-            return qHash(k.glyph) ^ size_t(k.pixel) * 1000003u ^ size_t(k.direction) << 29;
+            return qHash(k.glyph) ^ size_t(k.pixel) * 1000003u ^ size_t(k.direction) << 29 ^ size_t(k.raster) << 30;
         }
     };
     thread_local std::unordered_map<Key, Laid, KeyHash> laid;
-    Key key{pixel, glyph, painter.layoutDirection()};
+    const QPaintEngine* engine = painter.paintEngine();
+    const bool raster = engine && engine->type() == QPaintEngine::Raster;
+    Key key{pixel, glyph, painter.layoutDirection(), raster};
     auto it = laid.find(key);
     if (it == laid.end()) {
         if (laid.size() >= 256)
             laid.clear();
         Laid made;
-        made.layout = std::make_unique<QTextLayout>(glyph, font);
-        QTextOption option;
-        option.setTextDirection(key.direction);
-        option.setAlignment(Qt::AlignLeft);
-        made.layout->setTextOption(option);
-        made.layout->setCacheEnabled(true);
-        made.layout->beginLayout();
-        QTextLine line = made.layout->createLine();
-        if (line.isValid()) {
-            line.setLineWidth(0x01000000);
-            line.setPosition(QPointF(0, 0));
+        // A painter's own direction is Auto, which lays a glyph of the map left to right.
+        const bool leftToRight = key.direction == Qt::LeftToRight
+            || (key.direction == Qt::LayoutDirectionAuto && !glyph.isRightToLeft());
+        if (leftToRight && key.raster)
+            made.run = mappedGlyph(font, glyph);
+        if (made.run) {
+            const QRawFont raw = made.run->rawFont();
+            made.ascent = raw.ascent();
+            made.height = raw.ascent() + raw.descent();
+            made.width = made.advance = raw.advancesForGlyphIndexes(made.run->glyphIndexes()).value(0).x();
+        } else {
+            made.layout = std::make_unique<QTextLayout>(glyph, font);
+            QTextOption option;
+            option.setTextDirection(key.direction);
+            option.setAlignment(Qt::AlignLeft);
+            made.layout->setTextOption(option);
+            made.layout->setCacheEnabled(true);
+            made.layout->beginLayout();
+            QTextLine line = made.layout->createLine();
+            if (line.isValid()) {
+                line.setLineWidth(0x01000000);
+                line.setPosition(QPointF(0, 0));
+            }
+            made.layout->endLayout();
+            if (!line.isValid() || made.layout->lineCount() != 1) {
+                painter.drawText(QRectF(0, 0, pixel, pixel), Qt::AlignCenter, glyph);
+                return;
+            }
+            // The line's own height, not rounded up as QTextLine::height is.
+            made.height = line.ascent() + line.descent();
+            made.width = line.naturalTextWidth();
+            made.advance = line.horizontalAdvance();
         }
-        made.layout->endLayout();
-        if (!line.isValid() || made.layout->lineCount() != 1) {
-            painter.drawText(QRectF(0, 0, pixel, pixel), Qt::AlignCenter, glyph);
-            return;
-        }
-        // The line's own height, not rounded up as QTextLine::height is.
-        made.height = line.ascent() + line.descent();
-        made.width = line.naturalTextWidth();
-        made.advance = line.horizontalAdvance();
         it = laid.emplace(std::move(key), std::move(made)).first;
     }
     const Laid& l = it->second;
@@ -584,7 +626,11 @@ void drawCentredGlyph(QPainter& painter, const QFont& font, const QString& glyph
         painter.save();
         painter.setClipRect(r, Qt::IntersectClip);
     }
-    l.layout->lineAt(0).draw(&painter, QPointF(r.x() + (r.width() - l.advance) / 2, r.y() + yoff));
+    const QPointF origin(r.x() + (r.width() - l.advance) / 2, r.y() + yoff);
+    if (l.run)
+        painter.drawGlyphRun(origin + QPointF(0, l.ascent), *l.run);
+    else
+        l.layout->lineAt(0).draw(&painter, origin);
     if (clip)
         painter.restore();
 }
@@ -595,7 +641,10 @@ QPainterPath upperCloud(const QFont& font, const QString& glyph, const QRectF& s
 {
     const qreal side = square.width();
     QPainterPath cloud;
-    cloud.addText(0, 0, font, glyph);
+    if (const std::optional<QGlyphRun> run = mappedGlyph(font, glyph))
+        cloud = run->rawFont().pathForGlyph(run->glyphIndexes().first());
+    else
+        cloud.addText(0, 0, font, glyph);
     const QRectF bounds = cloud.boundingRect();
     if (bounds.isEmpty())
         return {};

@@ -1,5 +1,6 @@
 #include "parts/KeptLayers.h"
 
+#include "kit/OncePainter.h"
 #include "kit/Drawing.h"
 
 #include <QImage>
@@ -235,12 +236,14 @@ void paintKeptLayers(QPainter& p, const QString& key, const QRectF& bounds, cons
                 continue;
             QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
             picture.fill(Qt::transparent);
-            QPainter cp(&picture);
-            cp.setRenderHints(wanted.hints);
-            cp.setFont(p.font());
-            cp.setTransform(wanted.toPicture);
-            layer.draw(cp);
-            cp.end();
+            {
+                kit::OncePainter painting(picture);
+                QPainter& cp = *painting;
+                cp.setRenderHints(wanted.hints);
+                cp.setFont(p.font());
+                cp.setTransform(wanted.toPicture);
+                layer.draw(cp);
+            }
             made->inked.push_back(inkedParts(picture));
             made->bytes += picture.sizeInBytes();
             made->pictures.push_back(std::move(picture));

@@ -1,5 +1,6 @@
 #include "parts/RingGauge.h"
 
+#include "kit/OncePainter.h"
 #include "parts/GradientRamp.h"
 #include "kit/AnimatedValue.h"
 #include "kit/Drawing.h"
@@ -336,7 +337,8 @@ std::optional<QBrush> arcColours(const QConicalGradient& conic, const QTransform
     {
         // Under the very transform the pen's is set up from, so that each
         // pixel is fetched where the gradient pen fetches it.
-        QPainter q(&pixels);
+        kit::OncePainter painting(pixels);
+        QPainter& q = *painting;
         q.setCompositionMode(QPainter::CompositionMode_Source);
         q.setTransform(toPicture);
         q.fillRect(back.mapRect(QRectF(pixels.rect()).adjusted(-2, -2, 2, 2)), QBrush(conic));
@@ -440,7 +442,8 @@ void RingGauge::paint(QPainter& painter, const QRectF& bounds, double f, double 
     if (!picture) {
         const QFont font = painter.font();
         const auto paintOver = [&](QImage& image, const std::function<void(QPainter&)>& draw) {
-            QPainter cp(&image);
+            kit::OncePainter painting(image);
+            QPainter& cp = *painting;
             cp.setRenderHints(hints);
             cp.setFont(font);
             cp.setTransform(toPicture);

@@ -1,5 +1,6 @@
 #include "parts/SecondHandView.h"
 
+#include "kit/OncePainter.h"
 #include "platform/SleepWatcher.h"
 
 #include "host/SurfaceCover.h"
@@ -397,12 +398,14 @@ void SecondHandView::keepPicture(double scale, const std::optional<GlassTileModi
     QImage picture((m_pictureBox.size() * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     picture.setDevicePixelRatio(scale);
-    QPainter ip(&picture);
-    ip.setRenderHint(QPainter::Antialiasing);
-    ip.translate(-m_pictureBox.topLeft());
-    for (const auto& layer : {m_forward, m_tail, m_weight})
-        LayerRenderer::render(ip, *layer, media);
-    ip.end();
+    {
+        kit::OncePainter painting(picture);
+        QPainter& ip = *painting;
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.translate(-m_pictureBox.topLeft());
+        for (const auto& layer : {m_forward, m_tail, m_weight})
+            LayerRenderer::render(ip, *layer, media);
+    }
     m_picture = std::move(picture);
     m_shadowPicture = m_shadow ? TileOverlayLayer::shadowOf(m_picture, *m_shadow) : QImage();
     // What is turned by hand: the inked pixels alone, the margins

@@ -1,5 +1,6 @@
 #include "scene/LayerRenderer.h"
 
+#include "kit/OncePainter.h"
 #include "scene/ConicStops.h"
 #include "scene/Layer.h"
 #include "scene/SpriteBlend.h"
@@ -182,7 +183,8 @@ void paintShadow(QPainter& p, const Layer& layer, const LayerState& s, double op
         QImage img(px, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         {
-            QPainter q(&img);
+            kit::OncePainter painting(img);
+            QPainter& q = *painting;
             q.setRenderHint(QPainter::Antialiasing);
             q.setRenderHint(QPainter::SmoothPixmapTransform);
             q.scale(deviceScale, deviceScale);
@@ -193,7 +195,8 @@ void paintShadow(QPainter& p, const Layer& layer, const LayerState& s, double op
         kit::blurAlpha(mask, radius * deviceScale);
         img.fill(QColor(color.red(), color.green(), color.blue()));
         {
-            QPainter q(&img);
+            kit::OncePainter painting(img);
+            QPainter& q = *painting;
             q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             q.drawImage(0, 0, mask);
         }

@@ -1,5 +1,7 @@
 #include "scene/Sprite.h"
 
+#include "kit/OncePainter.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -18,7 +20,8 @@ QImage Sprite::image(QSizeF size, double scale, const std::function<void(QPainte
         return {};
     img.fill(Qt::transparent);
     img.setDevicePixelRatio(scale);
-    QPainter p(&img);
+    kit::OncePainter painting(img);
+    QPainter& p = *painting;
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     draw(p, size);

@@ -83,8 +83,11 @@ TEST(WidgetDesktopRoot, ItsHighlightRingLiesOverTheTileOnlyWhileItShows)
         return n;
     };
     EXPECT_EQ(over(), 0);
+    // A tile in no stack and never picked holds neither controls nor a ring.
+    EXPECT_EQ(root.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly), QList<QWidget*>{root.host()});
     state.setHighlighted(true);
     EXPECT_EQ(over(), 1);
+    EXPECT_EQ(root.stackControls(), nullptr);
     EXPECT_TRUE(test::waitUntil([&] { return root.highlightOpacity() == 1; }, 2000));
     EXPECT_EQ(over(), 1);
     state.setHighlighted(false);

@@ -1,4 +1,5 @@
 #include "kit/Kit.h"
+#include "kit/OncePainter.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -276,8 +277,8 @@ TEST(KitSymbols, ASizeDrawsTheSameAfterOtherSizesAndOnAnotherThread)
 
 // A symbol is drawn from a line laid once and kept: each paint gives the
 // very pixels of Qt's centred text draw in its font, wherever it lands
-// (fractional places and sizes, a turned or scaled painter, right to left,
-// a gradient), and again once kept.
+// (fractional places and sizes, a turned or scaled painter, either direction
+// or the painter's own, a gradient), and again once kept.
 TEST(KitSymbols, KeptGlyphsDrawAsQtsCentredText)
 {
     SymbolLibrary& lib = SymbolLibrary::instance();
@@ -294,6 +295,8 @@ TEST(KitSymbols, KeptGlyphsDrawAsQtsCentredText)
         {"clock", QRectF(3.3, 5.7, 13.2, 13.2), {}, Qt::LeftToRight, false},
         {"gearshape", QRectF(1.5, 2.25, 21.6, 30), QTransform::fromScale(2, 2), Qt::LeftToRight, false},
         {"bolt.fill", QRectF(10, 10, 31, 31), QTransform().rotate(17), Qt::RightToLeft, false},
+        {"bolt.fill", QRectF(10, 10, 31, 31), QTransform().rotate(17), Qt::LeftToRight, false},
+        {"leaf.fill", QRectF(7.5, 3, 64.2, 70), QTransform::fromScale(0.8, 0.8), Qt::LayoutDirectionAuto, true},
         {"cloud.sun.fill", QRectF(6.1, 0.4, 9.6, 9.6), QTransform::fromScale(1.25, 1.25), Qt::LeftToRight, true},
     };
     for (const Case& c : cases) {
@@ -1750,4 +1753,57 @@ TEST(KitDrawing, AClearMaskTakesTheAlphaItsFillsWouldHaveBlended)
     }
     EXPECT_EQ(colour, inPlace);
     EXPECT_EQ(clearMaskDrawings(), taken);
+}
+
+// Painted through a header over its pixels, a picture gets what a painter on
+// it paints: at its pixel ratio and resolution (text is sized by them), and
+// only its own pixels where another image shared them.
+TEST(KitOncePainter, PaintsWhatAPainterOnThePicturePaints)
+{
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        qreal ratio;
+        int dotsPerMeter;
+    };
+    const Case cases[] = {
+        {"premultiplied", QImage::Format_ARGB32_Premultiplied, 1, 3780},
+        {"opaque at 2x", QImage::Format_RGB32, 2, 3780},
+        {"high resolution", QImage::Format_ARGB32_Premultiplied, 1.5, 7000},
+        {"alpha only", QImage::Format_Alpha8, 2, 5000},
+    };
+    const auto drawing = [](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(200, 40, 90, 180));
+        p.drawEllipse(QRectF(4, 5, 40, 30));
+        QFont font;
+        font.setPointSizeF(11);
+        p.setFont(font);
+        p.drawText(QPointF(3, 50), QStringLiteral("Quorvane 12:34"));
+    };
+    for (const Case& c : cases) {
+        const auto blank = [&] {
+            QImage image(QSize(90, 70) * c.ratio, c.format);
+            image.setDevicePixelRatio(c.ratio);
+            image.setDotsPerMeterX(c.dotsPerMeter);
+            image.setDotsPerMeterY(c.dotsPerMeter);
+            image.fill(0);
+            return image;
+        };
+        QImage direct = blank();
+        {
+            QPainter p(&direct);
+            drawing(p);
+        }
+        const QImage before = blank();
+        QImage picture = before; // sharing its pixels with `before`
+        {
+            OncePainter painting(picture);
+            drawing(*painting);
+        }
+        EXPECT_EQ(picture, direct) << c.name;
+        EXPECT_NE(picture, before) << c.name;
+        EXPECT_EQ(picture.devicePixelRatio(), c.ratio) << c.name;
+        EXPECT_EQ(before, blank()) << c.name << ": the image it shared pixels with is left as it was";
+    }
 }

@@ -1,5 +1,6 @@
 #include "widgets/common/LauncherExamples.h"
 
+#include "kit/OncePainter.h"
 #include "kit/SymbolLibrary.h"
 #include "parts/InsettableShape.h"
 #include "settings/Localization.h"
@@ -67,7 +68,8 @@ QImage icon(const QString& path, int side)
     QImage image(side * 2, side * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     image.fill(Qt::transparent);
-    QPainter p(&image);
+    kit::OncePainter painting(image);
+    QPainter& p = *painting;
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0, 0, side, side);
     QLinearGradient g(r.topLeft(), r.bottomLeft());

@@ -1,5 +1,6 @@
 #include "widgets/countdown/CountdownWidgetView.h"
 
+#include "kit/OncePainter.h"
 #include "host/TileContentShadow.h"
 #include "host/TileOverlayLayer.h"
 #include "parts/TileTheme.h"
@@ -353,17 +354,20 @@ bool CountdownWidgetView::paintKept(QPaintEvent* event)
             return true;
         }
     }
-    QPixmap pixels(rect.size() * int(scale));
-    pixels.setDevicePixelRatio(scale);
-    pixels.fill(Qt::transparent);
+    QImage picture(rect.size() * int(scale), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
     {
-        QPainter q(&pixels);
+        kit::OncePainter painting(picture);
+        QPainter& q = *painting;
         q.setRenderHint(QPainter::Antialiasing);
         q.setRenderHint(QPainter::TextAntialiasing);
         q.translate(-rect.topLeft());
         q.setClipRect(rect);
         m_layout.paint(q);
     }
+    // Taken over, not copied: kept without the paint engine it was painted with.
+    QPixmap pixels = QPixmap::fromImage(std::move(picture));
     p.drawPixmap(rect.topLeft(), pixels);
     // A minute's seconds and their tens, and a few more.
     constexpr size_t keptMax = 96;
