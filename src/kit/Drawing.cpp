@@ -549,30 +549,6 @@ int boxRadius(qreal radius)
     return std::max(1, int(std::lround(std::min(radius, 200.0) / 2)));
 }
 
-// The shadow's colour over `area` of `alpha`, into premultiplied pixels
-// laid out as `alpha` is at `bits`.
-// One colour of the shadow for each of its mask's 256 levels.
-void tintLevels(const QColor& color, QRgb (&levels)[256])
-{
-    const QRgb c = color.rgba();
-    const int ca = qAlpha(c);
-    for (int level = 0; level < 256; ++level)
-        levels[level] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), level * ca / 255));
-}
-
-void tintInto(const QImage& alpha, const QColor& color, const QRect& area, uchar* bits, qsizetype stride)
-{
-    QRgb levels[256];
-    tintLevels(color, levels);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar* src = alpha.constScanLine(y);
-        auto* dst = reinterpret_cast<QRgb*>(bits + y * stride);
-        // One by one: gathering eight a step (AVX2) ran slower here.
-        for (int x = area.left(); x <= area.right(); ++x)
-            dst[x] = levels[src[x]];
-    }
-}
-
 QImage* blendTarget(const QPainter& p);
 
 // The shadow's colour over `alpha` (Alpha8) blended onto the pixels the
@@ -595,20 +571,18 @@ bool layTinted(QPainter& p, const QPointF& origin, const QImage& alpha, const QC
             return false;
         onto &= *clip;
     }
-    QRgb levels[256];
-    tintLevels(color, levels);
     // Into the very pixels the painter paints on: bits() would detach a shared image from them.
     auto* bits = reinterpret_cast<unsigned*>(const_cast<uchar*>(target->constBits()));
     const qsizetype stride = target->bytesPerLine();
     const QRegion system = p.paintEngine()->systemClip();
     if (system.isEmpty()) {
         if (!onto.isEmpty())
-            blendTinted(bits, stride, onto, at, alpha, levels);
+            blendTinted(bits, stride, onto, at, alpha, color.rgba());
         return true;
     }
     for (const QRect& r : system)
         if (const QRect part = r & onto; !part.isEmpty())
-            blendTinted(bits, stride, part, at, alpha, levels);
+            blendTinted(bits, stride, part, at, alpha, color.rgba());
     return true;
 }
 
@@ -621,7 +595,21 @@ QImage tint(const QImage& alpha, const QColor& color, QRect area = QRect())
         area = out.rect();
     else
         out.fill(Qt::transparent);
-    tintInto(alpha, color, area, out.bits(), out.bytesPerLine());
+    const QRgb c = color.rgba();
+    const int ca = qAlpha(c);
+    // One colour for each of the mask's 256 levels.
+    QRgb levels[256];
+    for (int level = 0; level < 256; ++level)
+        levels[level] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), level * ca / 255));
+    uchar* bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* src = alpha.constScanLine(y);
+        auto* dst = reinterpret_cast<QRgb*>(bits + y * stride);
+        // One by one: gathering eight a step (AVX2) ran slower here.
+        for (int x = area.left(); x <= area.right(); ++x)
+            dst[x] = levels[src[x]];
+    }
     return out;
 }
 
@@ -1946,7 +1934,8 @@ struct KeptPicture {
     QString key;
     QTransform toPicture;
     QSize size;
-    QImage picture;
+    QImage picture; // cut to its ink, which lies at `inked` in the drawing's pixels
+    QPoint inked;
     PictureInk ink;
     qint64 laid = 0; // laidNow when last laid
     bool same(const KeptPicture& o) const { return key == o.key && toPicture == o.toPicture && size == o.size; }
@@ -2101,6 +2090,27 @@ void layPicture(QPainter& p, const QRect& pixels, const QImage& picture, const P
     p.restore();
 }
 
+// `picture` cut to the rectangle its `ink` lies in (a notice's plate, a
+// dial's face, drawn in bounds with room around them), which then lies at
+// `at` in it; the runs follow. Laid one to one, the clear pixels cut away
+// blend nothing. As it was where there is no ink, or nothing around it.
+void cutToInk(QImage& picture, PictureInk& ink, QPoint& at)
+{
+    at = QPoint();
+    QRect box;
+    for (const PictureInk::Run& run : ink.runs)
+        box |= QRect(run.from, run.row, run.to - run.from + 1, 1);
+    if (box.isEmpty() || box == picture.rect())
+        return;
+    picture = picture.copy(box);
+    for (PictureInk::Run& run : ink.runs) {
+        run.row -= box.top();
+        run.from -= box.left();
+        run.to -= box.left();
+    }
+    at = box.topLeft();
+}
+
 // `draw` painted as keptPicture paints it, onto a picture this thread keeps
 // for drawings seen once (no picture and paint engine made for each), and
 // laid as layPicture lays it.
@@ -2237,6 +2247,7 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
         const auto make = [&] {
             wanted.picture = keptPicture(pixels.size(), wanted.toPicture, hints, font, draw);
             findInk(wanted.picture, wanted.ink);
+            cutToInk(wanted.picture, wanted.ink, wanted.inked);
         };
         if (pixels.height() < kPoolLines)
             make();
@@ -2257,7 +2268,8 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
         }
     }
     kept.front().laid = laidNow();
-    layPicture(p, pixels, kept.front().picture, kept.front().ink);
+    const KeptPicture& shown = kept.front();
+    layPicture(p, QRect(pixels.topLeft() + shown.inked, shown.picture.size()), shown.picture, shown.ink);
 }
 
 int letGoOfKeptNotLaidFor(int ms)

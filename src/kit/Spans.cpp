@@ -818,17 +818,65 @@ void blendOver(quint32* d, const quint32* s, int n)
 
 } // namespace
 
-void blendTinted(unsigned* to, long long toStride, const QRect& onto, const QPoint& at, const QImage& mask,
-                 const unsigned (&levels)[256])
+#if defined(__x86_64__)
+// blendTinted eight pixels a step where the processor has AVX2: the colour of
+// each level worked out in the same 16-bit lanes as its table's sums, and
+// blended as blendOver blends it. The pixels blended; the rest are left.
+// x * y / 255 in each 16-bit lane, rounded as Qt's byte multiply rounds.
+__attribute__((target("avx2"), always_inline)) inline __m256i byteMulLanes(__m256i x, __m256i y, __m256i half)
 {
+    const __m256i t = _mm256_mullo_epi16(x, y);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), half), 8);
+}
+
+__attribute__((target("avx2"))) int blendTintedEight(quint32* d, const uchar* mask, int n, QRgb colour)
+{
+    const __m256i colorMask = _mm256_set1_epi32(0x00ff00ff), half = _mm256_set1_epi16(0x80), one = _mm256_set1_epi16(1);
+    const __m256i k255 = _mm256_set1_epi16(0xff), alpha = _mm256_set1_epi32(qAlpha(colour));
+    const __m256i blueRed = _mm256_set1_epi32(int(qBlue(colour) | qRed(colour) << 16));
+    const __m256i greenFull = _mm256_set1_epi32(int(qGreen(colour) | 0xffu << 16));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i levels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + i));
+        if (_mm_testz_si128(levels, levels))
+            continue;
+        // The level's alpha, level * alpha / 255 rounded down, in both halves of each pixel.
+        const __m256i v = _mm256_mullo_epi16(_mm256_cvtepu8_epi32(levels), alpha);
+        __m256i a = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), one), 8);
+        a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i inv = _mm256_sub_epi16(k255, a);
+        auto* at = reinterpret_cast<__m256i*>(d + i);
+        const __m256i dst = _mm256_loadu_si256(at);
+        const __m256i rb = _mm256_add_epi16(byteMulLanes(_mm256_and_si256(dst, colorMask), inv, half),
+                                            byteMulLanes(blueRed, a, half));
+        const __m256i ag = _mm256_add_epi16(byteMulLanes(_mm256_srli_epi16(dst, 8), inv, half),
+                                            byteMulLanes(greenFull, a, half));
+        _mm256_storeu_si256(at, _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8)));
+    }
+    return i;
+}
+#endif
+
+void blendTinted(unsigned* to, long long toStride, const QRect& onto, const QPoint& at, const QImage& mask, QRgb colour)
+{
+    QRgb levels[256];
+    for (int level = 0; level < 256; ++level)
+        levels[level] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), level * qAlpha(colour) / 255));
     thread_local std::vector<quint32> line;
     line.resize(size_t(std::max(onto.width(), 0)));
     for (int y = onto.top(); y <= onto.bottom(); ++y) {
         const uchar* const alphas = mask.constScanLine(y - at.y()) + (onto.left() - at.x());
-        for (int x = 0; x < onto.width(); ++x)
-            line[size_t(x)] = levels[alphas[x]];
-        blendOver(reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(to) + qsizetype(y) * toStride) + onto.left(), line.data(),
-                  onto.width());
+        auto* const d = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(to) + qsizetype(y) * toStride) + onto.left();
+        int x = 0;
+#if defined(__x86_64__)
+        if (hasEightLanes())
+            x = blendTintedEight(d, alphas, onto.width(), colour);
+#endif
+        if (x == onto.width())
+            continue;
+        for (int i = x; i < onto.width(); ++i)
+            line[size_t(i - x)] = levels[alphas[i]];
+        blendOver(d + x, line.data(), onto.width() - x);
     }
 }
 

@@ -52,10 +52,10 @@ bool layInk(QPainter& painter, const QPoint& at, const QImage& picture, const Pi
 // bytes a row), by its ink, within `onto` (which lies within `to`'s pixels).
 void blendInk(unsigned* to, long long toStride, const QRect& onto, const QPoint& at, const QImage& picture,
               const PictureInk& ink);
-// The same blend of the picture `levels` makes of an alpha mask (Format_Alpha8),
-// one premultiplied colour for each of its levels, without making it.
-void blendTinted(unsigned* to, long long toStride, const QRect& onto, const QPoint& at, const QImage& mask,
-                 const unsigned (&levels)[256]);
+// The same blend of an alpha mask (Format_Alpha8) coloured by `colour`
+// (not premultiplied) at each level, as a shadow's tint colours it, without
+// making the coloured picture.
+void blendTinted(unsigned* to, long long toStride, const QRect& onto, const QPoint& at, const QImage& mask, QRgb colour);
 
 // Lays the antialiased stroke of `path` with `pen` onto `picture` (clear,
 // premultiplied ARGB32) through `toPicture`, for strokes Qt's stroker makes

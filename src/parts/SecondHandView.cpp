@@ -406,6 +406,10 @@ void SecondHandView::keepPicture(double scale, const std::optional<GlassTileModi
         for (const auto& layer : {m_forward, m_tail, m_weight})
             LayerRenderer::render(ip, *layer, media);
     }
+    // Their glows are in the picture now: the layers' own pictures of them
+    // would only be drawn again with it.
+    for (const auto& layer : {m_forward, m_tail, m_weight})
+        layer->shadowCache = {};
     m_picture = std::move(picture);
     m_shadowPicture = m_shadow ? TileOverlayLayer::shadowOf(m_picture, *m_shadow) : QImage();
     // What is turned by hand: the inked pixels alone, the margins

@@ -50,6 +50,14 @@ bool parse(QByteArrayView line, Range& range)
 }
 
 #ifdef MADV_PAGEOUT
+// The whole pages a loaded segment lies in.
+Range segmentPages(const dl_phdr_info& info, const ElfW(Phdr)& segment)
+{
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = info.dlpi_addr + segment.p_vaddr;
+    return {begin & ~(page - 1), (begin + segment.p_memsz + page - 1) & ~(page - 1)};
+}
+
 // An object whose text the loader writes (text relocations) holds pages of
 // its own there, which dropping would undo.
 bool relocatesText(const dl_phdr_info& info)
@@ -75,15 +83,13 @@ int dropReadOnlySegments(dl_phdr_info* info, size_t, void* bytes)
 {
     if (std::strncmp(info->dlpi_name, "linux-", 6) == 0 || relocatesText(*info)) // the kernel's vdso
         return 0;
-    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& segment = info->dlpi_phdr[i];
         if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) || segment.p_memsz == 0)
             continue;
-        const std::uintptr_t begin = (info->dlpi_addr + segment.p_vaddr) & ~(page - 1);
-        const std::uintptr_t end = (info->dlpi_addr + segment.p_vaddr + segment.p_memsz + page - 1) & ~(page - 1);
-        if (::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED) == 0)
-            *static_cast<std::int64_t*>(bytes) += std::int64_t(end - begin);
+        const Range pages = segmentPages(*info, segment);
+        if (::madvise(reinterpret_cast<void*>(pages.begin), pages.end - pages.begin, MADV_DONTNEED) == 0)
+            *static_cast<std::int64_t*>(bytes) += std::int64_t(pages.end - pages.begin);
     }
     return 0;
 }
@@ -94,15 +100,13 @@ int dropReadOnlySegments(dl_phdr_info* info, size_t, void* bytes)
 // them go too, so that no fault maps a neighbour nobody read.
 int readConstantsPageByPage(dl_phdr_info* info, size_t, void*)
 {
-    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
     const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& segment = info->dlpi_phdr[i];
         if (segment.p_type != PT_LOAD || segment.p_flags != PF_R || segment.p_memsz == 0)
             continue;
-        const std::uintptr_t begin = (info->dlpi_addr + segment.p_vaddr) & ~(page - 1);
-        const std::uintptr_t end = (info->dlpi_addr + segment.p_vaddr + segment.p_memsz + page - 1) & ~(page - 1);
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_RANDOM);
+        const Range pages = segmentPages(*info, segment);
+        ::madvise(reinterpret_cast<void*>(pages.begin), pages.end - pages.begin, MADV_RANDOM);
         if (fd >= 0)
             ::posix_fadvise(fd, off_t(segment.p_offset), off_t(segment.p_filesz), POSIX_FADV_DONTNEED);
     }

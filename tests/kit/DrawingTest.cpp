@@ -589,44 +589,65 @@ TEST(KitDrawing, KeptDrawingsAndShadowsNotLaidForAWhileAreLetGo)
     EXPECT_EQ(masks, 2);
 }
 
+namespace {
+
+// Where a kept picture is laid: one to one, between pixels, under a repaint's
+// region or the painter's own clip, scaled.
+struct LayCase {
+    const char* name;
+    qreal scale = 1;
+    QPointF at;
+    QRegion system;
+    std::optional<QRectF> clip;
+    bool round = false;
+};
+
+const std::vector<LayCase> layCases = {
+    {"one to one", 1, {14, 11}},
+    {"a fraction of a pixel", 1, {12.4, 9.6}},
+    {"a repaint of two parts", 1, {14, 11}, QRegion(0, 0, 80, 50) + QRegion(70, 90, 60, 40)},
+    {"a clip of whole pixels", 1, {14, 11}, {}, QRectF(20, 10, 70, 90)},
+    {"a round clip", 1, {14, 11}, {}, QRectF(20, 10, 70, 90), true},
+    {"scaled", 1.5, {9.5, 7.25}},
+};
+
+// A picture of 180 x 180 over a colour, repainted where the case says.
+QImage layBackground(const LayCase& c)
+{
+    QImage image = canvas(180, 180);
+    image.fill(QColor(40, 90, 150, 200));
+    if (!c.system.isEmpty())
+        image.paintEngine()->setSystemClip(c.system);
+    return image;
+}
+
+// The painter placed and clipped as the case says.
+void layPlace(QPainter& p, const LayCase& c)
+{
+    p.scale(c.scale, c.scale);
+    p.translate(c.at);
+    if (c.clip) {
+        QPainterPath shape;
+        c.round ? shape.addEllipse(*c.clip) : shape.addRect(*c.clip);
+        p.setClipPath(shape);
+    }
+}
+
+} // namespace
+
 TEST(KitDrawing, AKeptShadowLaysWhatTheShadowMadeInPlaceLays)
 {
     // A kept shadow is held as its mask and coloured as it is laid: onto the
     // pixels at whole device pixels, else through Qt's copy. Either way what
     // a shadow made afresh lays, over a background, in every clip.
-    struct Case {
-        const char* name;
-        QPointF at;
-        qreal scale = 1;
-        QRegion system;
-        std::optional<QRectF> clip; // the painter's own
-        bool round = false;
-    };
-    const std::vector<Case> cases = {
-        {"whole pixels", {12, 9}},
-        {"a fraction of a pixel", {12.4, 9.6}},
-        {"a repaint of two parts", {12, 9}, 1, QRegion(0, 0, 70, 40) + QRegion(90, 60, 40, 50)},
-        {"a clip of whole pixels", {12, 9}, 1, {}, QRectF(30, 20, 60, 70)},
-        {"a round clip", {12, 9}, 1, {}, QRectF(30, 20, 60, 70), true},
-        {"scaled", {12, 9}, 1.5},
-    };
     static int runs = 0;
-    for (const Case& c : cases) {
+    for (const LayCase& c : layCases) {
         SCOPED_TRACE(c.name);
         const quint64 key = 0x6b3a7000ull + quint64(++runs);
         const auto paint = [&](quint64 contentKey) {
-            QImage image = canvas(170, 170);
-            image.fill(QColor(40, 90, 150));
-            if (!c.system.isEmpty())
-                image.paintEngine()->setSystemClip(c.system);
+            QImage image = layBackground(c);
             QPainter p(&image);
-            p.scale(c.scale, c.scale);
-            p.translate(c.at);
-            if (c.clip) {
-                QPainterPath shape;
-                c.round ? shape.addEllipse(*c.clip) : shape.addRect(*c.clip);
-                p.setClipPath(shape);
-            }
+            layPlace(p, c);
             drawContentShadow(p, QRectF(10, 10, 80, 70), [](QPainter& m) {
                 m.setRenderHint(QPainter::Antialiasing);
                 m.setBrush(Qt::black);
@@ -637,6 +658,48 @@ TEST(KitDrawing, AKeptShadowLaysWhatTheShadowMadeInPlaceLays)
         const QImage made = paint(0);
         EXPECT_EQ(paint(key), made) << "kept the first time";
         EXPECT_EQ(paint(key), made) << "laid from what was kept";
+    }
+}
+
+TEST(KitDrawing, AKeptDrawingWithRoomAroundItsInkLaysWhatItsWholePictureLays)
+{
+    // Drawn in bounds with room around it (a notice's plate), a kept drawing
+    // keeps only the part its ink lies in: laid, it blends what the whole
+    // picture would, one to one, under clips, and scaled.
+    const auto drawing = [](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(QPen(QColor(250, 220, 40, 230), 5));
+        q.setBrush(QColor(20, 200, 250, 120));
+        q.drawRoundedRect(QRectF(30, 40, 60, 35), 9, 9);
+    };
+    static int runs = 0;
+    for (const LayCase& c : layCases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QStringLiteral("room around %1").arg(++runs);
+        // What the whole picture lays: drawn alone, then copied over.
+        QImage alone = canvas(180, 180);
+        {
+            QPainter p(&alone);
+            p.scale(c.scale, c.scale);
+            p.translate(c.at);
+            drawing(p);
+        }
+        QImage wanted = layBackground(c);
+        {
+            QPainter p(&wanted);
+            layPlace(p, c);
+            p.resetTransform();
+            p.drawImage(0, 0, alone);
+        }
+        for (int time = 0; time < 3; ++time) { // the last two from the kept picture
+            QImage image = layBackground(c);
+            QPainter p(&image);
+            layPlace(p, c);
+            drawKept(p, key, QRectF(0, 0, 120, 120), drawing);
+            p.end();
+            if (time > 0)
+                EXPECT_EQ(image, wanted) << "time " << time;
+        }
     }
 }
 

@@ -861,3 +861,37 @@ TEST(Spans, APictureLaidByItsInkIsThePictureLaidWhole)
     QPainter m(&mask);
     EXPECT_FALSE(layInk(m, QPoint(), picture, ink));
 }
+
+TEST(Spans, AMaskBlendedInItsColourIsItsColouredPictureBlendedByQt)
+{
+    // Every level of a mask, coloured as a shadow's tint colours it, over
+    // every kind of pixel (clear, opaque, translucent), eight at a step and
+    // the few left, as Qt blends the coloured picture.
+    const QRgb colours[] = {qRgba(0, 0, 0, 50), qRgba(200, 40, 10, 170), qRgba(255, 255, 255, 255), qRgba(30, 90, 250, 1)};
+    const int width = 256 + 5; // each level once, then a few in the slow loop
+    QImage mask(width, 3, QImage::Format_Alpha8);
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < width; ++x)
+            mask.scanLine(y)[x] = uchar((x * (y + 1) * 37 + y) % 256);
+    QImage below(width + 4, 6, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < below.height(); ++y)
+        for (int x = 0; x < below.width(); ++x) {
+            const int a = y == 0 ? 0 : y == 1 ? 255 : (x * 11 + y * 53) % 256;
+            below.setPixel(x, y, qPremultiply(qRgba((x * 7) % 256, (x * 13 + y) % 256, (x * 29) % 256, a)));
+        }
+    for (const QRgb colour : colours) {
+        SCOPED_TRACE(testing::Message() << std::hex << colour);
+        QImage coloured(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < width; ++x)
+                coloured.setPixel(x, y, qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour),
+                                                           mask.constScanLine(y)[x] * qAlpha(colour) / 255)));
+        for (const QPoint at : {QPoint(0, 0), QPoint(3, 2)}) {
+            QImage qt = below, blended = below;
+            QPainter(&qt).drawImage(at, coloured);
+            qv::kit::blendTinted(reinterpret_cast<unsigned*>(blended.bits()), blended.bytesPerLine(),
+                                 QRect(at, mask.size()) & blended.rect(), at, mask, colour);
+            EXPECT_EQ(blended, qt) << at.x() << "," << at.y();
+        }
+    }
+}
