@@ -11,11 +11,11 @@
 
 namespace qv::platform {
 
-// The desktop's calendars in Evolution Data Server (libecal): its source
-// registry and each calendar's events as iCalendar text. The store is opened
-// and watched from the main thread without waiting (its notices arrive in
-// GLib's default main context, which the program's main loop runs); reading
-// events blocks on the bus and runs elsewhere.
+// The desktop's calendars in Evolution Data Server, over its own D-Bus
+// interfaces: its source registry and each calendar's events as iCalendar
+// text. The store is opened and watched from the main thread without waiting
+// (its notices arrive there); reading events blocks on the bus and runs
+// elsewhere.
 class EdsCalendars {
 public:
     struct Calendar {
@@ -54,8 +54,11 @@ public:
     struct Impl;
 
 private:
-    explicit EdsCalendars(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> d;
+    struct ImplDeleter {
+        void operator()(Impl* impl) const;
+    };
+    explicit EdsCalendars(Impl* impl);
+    std::unique_ptr<Impl, ImplDeleter> d;
 };
 
 } // namespace qv::platform

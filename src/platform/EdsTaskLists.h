@@ -28,14 +28,13 @@ public:
     virtual bool modify(const QString& listUid, const QByteArray& vtodo) = 0;
 };
 
-// The desktop's task lists in Evolution Data Server (libecal, the library
-// the Calendar tile reads events with, in the same module): its task-list
-// sources and their VTODO objects as iCalendar text. Every call blocks on the bus: call it off
-// the main thread; calls are taken one at a time.
+// The desktop's task lists in Evolution Data Server, over its own D-Bus
+// interfaces as the Calendar tile's events are read: its task-list sources
+// and their VTODO objects as iCalendar text. Every call blocks on the bus:
+// call it off the main thread; calls are taken one at a time.
 class EdsTaskLists : public TaskListSource {
 public:
-    // None when the source registry does not answer on the session bus, or
-    // the calendar store's module does not load.
+    // None when the source registry does not answer on the session bus.
     static std::shared_ptr<EdsTaskLists> connect();
     ~EdsTaskLists() override;
 

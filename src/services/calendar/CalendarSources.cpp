@@ -3,6 +3,7 @@
 #include "platform/AccountSettings.h"
 #include "services/calendar/CalendarEventSource.h"
 #include "services/calendar/EdsCalendarSource.h"
+#include "platform/EdsSources.h"
 #include "services/calendar/FolderCalendarSource.h"
 #include "settings/AppPaths.h"
 
@@ -50,15 +51,8 @@ private:
             return;
         }
         // The source registry runs where the desktop keeps its calendars in EDS.
-        QDBusMessage ask = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-        ask << QStringLiteral("org.gnome.evolution.dataserver.Sources5");
-        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask, 3000), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
-            const QDBusPendingReply<bool> reply = *watcher;
-            watcher->deleteLater();
-            choose(reply.isValid() && reply.value());
+        platform::eds::namesLater(bus, this, [this](platform::eds::Names names) {
+            choose(names.sourcesRunning && !names.calendars.isEmpty());
         });
     }
 

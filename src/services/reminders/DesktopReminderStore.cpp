@@ -74,7 +74,7 @@ void DesktopReminderStore::setChangeHandler(std::function<void()> changed)
 
 void DesktopReminderStore::watchTaskLists(std::function<void()> changed)
 {
-    // The registry and the lists' views answer in GLib's main context, which the main loop runs.
+    // The registry and the lists' views answer on the main thread.
     std::weak_ptr<bool> alive = m_alive;
     platform::EdsCalendars::open([this, alive, changed](std::shared_ptr<platform::EdsCalendars> eds, QString) {
         if (!eds || alive.expired())
