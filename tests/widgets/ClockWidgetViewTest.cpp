@@ -188,19 +188,30 @@ TEST_F(ClockTile, TimeSourceAndSecondHandFollowTheSurface)
     view.show();
     ASSERT_TRUE(test::waitUntil([&] { return view.secondHand()->isOnScreen(); }, 2000));
     test::waitUntil([] { return false; }, 20);
-    test::PaintCounter tick, face;
-    view.secondHand()->installEventFilter(&tick);
-    view.installEventFilter(&face);
-    int zones = 0, minutes = 0;
-    const auto zoneWatch = QObject::connect(&LocalZone::shared(), &LocalZone::changed, [&] { ++zones; });
-    const auto minuteWatch = QObject::connect(&Cadence::shared(), &Cadence::minutes, [&] { ++minutes; });
-    ticker->fire();
-    EXPECT_NEAR(view.secondHand()->hand()->model.rotation, SecondHandView::angle(ticker->now()), 1e-12);
-    test::waitUntil([] { return false; }, 20);
-    QObject::disconnect(zoneWatch);
-    QObject::disconnect(minuteWatch);
-    EXPECT_EQ(tick.paints, 0) << "zone changes " << zones << ", minutes " << minutes;
-    EXPECT_EQ(face.paints, 0);
+    // A minute turning inside the window moves the other hands by right:
+    // such a window is measured again.
+    int handPaints = 0, facePaints = 0, zones = 0, minutes = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        test::PaintCounter tick, face;
+        view.secondHand()->installEventFilter(&tick);
+        view.installEventFilter(&face);
+        zones = minutes = 0;
+        const auto zoneWatch = QObject::connect(&LocalZone::shared(), &LocalZone::changed, [&] { ++zones; });
+        const auto minuteWatch = QObject::connect(&Cadence::shared(), &Cadence::minutes, [&] { ++minutes; });
+        ticker->fire();
+        EXPECT_NEAR(view.secondHand()->hand()->model.rotation, SecondHandView::angle(ticker->now()), 1e-12);
+        test::waitUntil([] { return false; }, 20);
+        QObject::disconnect(zoneWatch);
+        QObject::disconnect(minuteWatch);
+        view.secondHand()->removeEventFilter(&tick);
+        view.removeEventFilter(&face);
+        handPaints = tick.paints;
+        facePaints = face.paints;
+        if (zones == 0 && minutes == 0)
+            break;
+    }
+    EXPECT_EQ(handPaints, 0) << "zone changes " << zones << ", minutes " << minutes;
+    EXPECT_EQ(facePaints, 0);
     view.hide();
 
     // The desktop's resting pace (balanced, pointer away) ticks the hand too.
