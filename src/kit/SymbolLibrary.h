@@ -56,6 +56,9 @@ private:
     QSet<QString> m_reported;
 };
 
+// Lets go of this thread's laid symbols and symbol fonts (kit::letGoOfTexts).
+void letGoOfSymbolFonts();
+
 } // namespace qv
 
 namespace qv::kit {
