@@ -46,21 +46,24 @@ icu::Locale interfaceLocale()
 
 namespace {
 // An ICU date format holds the locale's symbols, a calendar and number
-// formatters (some 58 KB), the same whatever its pattern: the pattern
-// formatters of one locale and zone share one, re-patterned when another
-// pattern formatted last.
+// formatters (some 58 KB), the same whatever its pattern and zone: the
+// pattern formatters of one locale share one, given the pattern and the zone
+// of the formatter that formats when another one formatted last.
 struct SharedDateFormat {
     QMutex lock; // ICU date formats keep a calendar they change while formatting
     std::unique_ptr<icu::SimpleDateFormat> format;
     icu::UnicodeString pattern; // the one applied now
+    quint64 zoneOf = 0; // the formatter whose zone is applied now
 };
 } // namespace
 
 struct DateFormatter::Impl {
     QMutex lock;
     std::unique_ptr<icu::DateFormat> format; // a style's own
-    std::shared_ptr<SharedDateFormat> shared; // or a pattern on the shared one
+    std::shared_ptr<SharedDateFormat> shared; // or a pattern on the shared one,
     icu::UnicodeString pattern;
+    std::unique_ptr<icu::TimeZone> zone; // in this zone
+    quint64 serial = 0; // this formatter's, among the shared format's
 };
 
 DateFormatter::DateFormatter(std::unique_ptr<Impl> impl)
@@ -80,6 +83,10 @@ QString DateFormatter::formatMs(double msSinceEpoch) const
         if (shared->pattern != d->pattern) {
             shared->format->applyPattern(d->pattern);
             shared->pattern = d->pattern;
+        }
+        if (d->zone && shared->zoneOf != d->serial) {
+            shared->format->setTimeZone(*d->zone);
+            shared->zoneOf = d->serial;
         }
         shared->format->format(UDate(msSinceEpoch), out);
     } else {
@@ -140,8 +147,9 @@ struct Caches {
     long zoneOffset = 0;
     std::string standardName, summerName;
     QHash<QString, std::shared_ptr<const DateFormatter>> dates;
-    // The pattern formatters' shared formats, by locale and zone.
+    // The pattern formatters' shared formats, by locale.
     QHash<QString, std::shared_ptr<SharedDateFormat>> patternFormats;
+    quint64 patternSerial = 0;
     QHash<QString, std::shared_ptr<const NumberFormatter>> numbers;
     QHash<QString, std::shared_ptr<const NumberFormatter>> currencies;
 };
@@ -171,7 +179,6 @@ void followLocalZoneLocked(Caches& c)
     if (zone && zone->getID(id) != icu::UnicodeString(u"Etc/Unknown"))
         icu::TimeZone::adoptDefault(zone.release());
     c.dates.removeIf([](const auto& entry) { return entry.key().endsWith(QLatin1String("|-")); });
-    c.patternFormats.removeIf([](const auto& entry) { return entry.key().endsWith(QLatin1String("|-")); });
 }
 
 int clampDigits(int n, int low)
@@ -184,20 +191,27 @@ QString boolText(bool b)
     return b ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-void applyZone(icu::DateFormat& format, const QString& timeZoneId)
+// The zone of an id; none for the local zone (an empty id) and for an unknown
+// id, which ICU would silently read as UTC: the local zone is the safer reading.
+std::unique_ptr<icu::TimeZone> zoneNamed(const QString& timeZoneId)
 {
     if (timeZoneId.isEmpty())
-        return;
+        return nullptr;
     // A fixed-offset zone is named "UTC+01:00" here and "GMT+01:00" by ICU.
     QString name = timeZoneId;
     if (name.size() > 3 && name.startsWith(QLatin1String("UTC")) && (name[3] == u'+' || name[3] == u'-'))
         name.replace(0, 3, QStringLiteral("GMT"));
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(toIcu(name)));
     icu::UnicodeString id;
-    // An unknown id would silently mean UTC; the local zone is the safer reading.
     if (!zone || zone->getID(id) == icu::UnicodeString(u"Etc/Unknown"))
-        return;
-    format.adoptTimeZone(zone.release());
+        return nullptr;
+    return zone;
+}
+
+void applyZone(icu::DateFormat& format, const QString& timeZoneId)
+{
+    if (std::unique_ptr<icu::TimeZone> zone = zoneNamed(timeZoneId))
+        format.adoptTimeZone(zone.release());
 }
 
 std::shared_ptr<const DateFormatter> makeDate(std::unique_ptr<icu::DateFormat> format)
@@ -260,13 +274,12 @@ std::shared_ptr<const DateFormatter> date(const QString& pattern, const QString&
         followLocalZoneLocked(c);
     if (auto it = c.dates.constFind(key); it != c.dates.constEnd())
         return *it;
-    const QString sharedKey = Localization::localeName() + QLatin1Char('|') + (timeZoneId.isEmpty() ? QStringLiteral("-") : timeZoneId);
+    const QString sharedKey = Localization::localeName();
     std::shared_ptr<SharedDateFormat>& shared = c.patternFormats[sharedKey];
     if (!shared) {
         UErrorCode status = U_ZERO_ERROR;
         auto format = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), interfaceLocale(), status);
         if (U_SUCCESS(status)) {
-            applyZone(*format, timeZoneId);
             shared = std::make_shared<SharedDateFormat>();
             shared->pattern = toIcu(pattern);
             shared->format = std::move(format);
@@ -276,6 +289,12 @@ std::shared_ptr<const DateFormatter> date(const QString& pattern, const QString&
     if (shared) {
         impl->shared = shared;
         impl->pattern = toIcu(pattern);
+        // The local zone as it is now: a formatter made in the next one is
+        // another (followLocalZoneLocked).
+        impl->zone = zoneNamed(timeZoneId);
+        if (!impl->zone)
+            impl->zone.reset(icu::TimeZone::createDefault());
+        impl->serial = ++c.patternSerial;
     } else {
         c.patternFormats.remove(sharedKey);
     }

@@ -109,29 +109,42 @@ TEST(Formatters, DatePatternsAndStyles)
     EXPECT_TRUE(Formatters::date("yyyy")->format(QDateTime()).isEmpty());
 }
 
-// The patterns of one zone share one ICU format: each still writes its own
-// text, formatted in turn and from several threads at once, and a zone of its
-// own keeps its time. A pattern with letters ICU does not know writes what
-// ICU writes of it and leaves the others as they were.
-TEST(Formatters, PatternsOfOneZoneKeepTheirOwnTextsInTurnAndAcrossThreads)
+// The patterns of one language share one ICU format whatever their zones:
+// each still writes its own text in its own zone, formatted in turn and from
+// several threads at once. A pattern with letters ICU does not know writes
+// what ICU writes of it and leaves the others as they were.
+TEST(Formatters, PatternsOfOneLanguageKeepTheirOwnTextsAndZonesInTurnAndAcrossThreads)
 {
     InLanguage de("de");
     const QDateTime moment(QDate(2025, 3, 7), QTime(9, 15, 2), QTimeZone::utc());
-    const QList<std::pair<QString, QString>> cases = {
-        {"HH:mm", "09:15"}, {"EEEE, d. MMM", "Freitag, 7. März"}, {"HH:mm tt", "09:15 "}, {"d", "7"},
-        {"jj:mm", ":"}, {"EEE", "Fr."}, {"MMMM", "März"}};
+    struct Case {
+        QString pattern, zone, text;
+    };
+    const QList<Case> cases = {
+        {"HH:mm", "UTC", "09:15"},
+        {"EEEE, d. MMM", "UTC", "Freitag, 7. März"},
+        {"HH:mm tt", "UTC", "09:15 "},
+        {"d", "UTC", "7"},
+        {"jj:mm", "UTC", ":"},
+        {"EEE", "UTC", "Fr."},
+        {"MMMM", "UTC", "März"},
+        {"HH:mm", "Asia/Tokyo", "18:15"},
+        {"EEEE, d. MMM HH:mm", "Pacific/Kiritimati", "Freitag, 7. März 23:15"},
+        {"d HH:mm", "Pacific/Pago_Pago", "6 22:15"},
+        {"HH:mm", "America/Los_Angeles", "01:15"},
+        {"HH:mm", "UTC+05:30", "14:45"},
+    };
     for (int round = 0; round < 2; ++round)
-        for (const auto& [pattern, text] : cases)
-            EXPECT_EQ(Formatters::date(pattern, "UTC")->format(moment), text) << pattern.toStdString();
-    EXPECT_EQ(Formatters::date("HH:mm", "Asia/Tokyo")->format(moment), QStringLiteral("18:15"));
-    EXPECT_EQ(Formatters::date("HH:mm", "UTC")->format(moment), QStringLiteral("09:15"));
+        for (const Case& c : cases)
+            EXPECT_EQ(Formatters::date(c.pattern, c.zone)->format(moment), c.text)
+                << c.pattern.toStdString() << " in " << c.zone.toStdString();
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
-    for (const auto& [pattern, text] : cases)
-        threads.emplace_back([&, pattern = pattern, text = text] {
-            const auto f = Formatters::date(pattern, "UTC");
+    for (const Case& c : cases)
+        threads.emplace_back([&, c] {
+            const auto f = Formatters::date(c.pattern, c.zone);
             for (int i = 0; i < 500; ++i)
-                wrong += f->format(moment) != text;
+                wrong += f->format(moment) != c.text;
         });
     for (std::thread& t : threads)
         t.join();
