@@ -1,9 +1,7 @@
 #include "kit/Font.h"
 
 #include "kit/Lanes.h"
-#include "kit/SymbolLibrary.h"
 
-#include <QtCore/QThreadPool>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QGlyphRun>
@@ -466,16 +464,6 @@ void layCoverage(const Placement& placed, QImage& image, const QColor& colour)
     }
 }
 
-// The laid lines and measures are keyed by their font's entry: they go with it.
-void clearFonts()
-{
-    Fonts& f = fonts();
-    f.map.clear();
-    f.last = nullptr;
-    advanceCache().clear();
-    shapedCache().clear();
-}
-
 const Entry* entryFor(const Font& font)
 {
     const qreal size = font.size();
@@ -487,8 +475,12 @@ const Entry* entryFor(const Font& font)
     Cache& c = f.map;
     auto it = c.find(key);
     if (it == c.end()) {
-        if (c.size() >= kCacheLimit)
-            clearFonts();
+        if (c.size() >= kCacheLimit) {
+            c.clear();
+            f.last = nullptr;
+            advanceCache().clear();
+            shapedCache().clear();
+        }
         auto e = std::make_unique<Entry>();
         e->font = QFont(family(font.design()));
         e->font.setPixelSize(pixel);
@@ -605,27 +597,6 @@ qreal viewAdvance(const ResolvedFont& rf, QStringView text, bool monoDigits)
 qreal textAdvance(const ResolvedFont& rf, const QString& text, bool monoDigits)
 {
     return viewAdvance(rf, text, monoDigits);
-}
-
-namespace {
-
-void letGoOfThisThreadsTexts()
-{
-    clearFonts();
-    letGoOfSymbolFonts();
-    // Qt's font cache of this thread, with the engines only it held: a font
-    // still alive loads its engine again when next drawn.
-    QFont::cleanup();
-}
-
-} // namespace
-
-void letGoOfTexts()
-{
-    letGoOfThisThreadsTexts();
-    // The paint pool's thread keeps fonts and engines of its own; it takes
-    // this between two pictures.
-    QThreadPool::globalInstance()->start(letGoOfThisThreadsTexts);
 }
 
 int keptTextLines()

@@ -94,11 +94,6 @@ qreal viewAdvance(const ResolvedFont& rf, QStringView text, bool monoDigits);
 // is blended from its glyphs' coverage kept from Qt's drawing, where that
 // gives Qt's very pixels.
 void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text, const QPointF& baseline);
-// Lets go of the kept fonts, measures, laid lines and symbols, and of every
-// font engine Qt keeps, of this thread and of the paint pool's: a text drawn
-// afterwards makes again only the engine and glyphs it uses. Called on the
-// main thread between paints (a ResolvedFont held across it is left dangling).
-void letGoOfTexts();
 // How many lines drawTextLine blended from kept coverage on this thread
 // (tests, benchmarks).
 int keptTextLines();

@@ -500,16 +500,13 @@ Drops dropsOf(const QString& name)
 // loaded. Qt's font cache drops an engine nobody holds once it is over its
 // budget, and a desktop of many tiles is: a symbol drawn only at a new minute
 // then made its engine again through fontconfig every minute.
-struct KeptSymbolFont {
-    QFont font;
-    std::unique_ptr<QFontMetricsF> metrics; // holds the engine in use
-};
-thread_local std::unordered_map<int, KeptSymbolFont> t_keptFonts;
-
 QFont keptFont(const QString& family, int pixel)
 {
-    using Kept = KeptSymbolFont;
-    auto& kept = t_keptFonts;
+    struct Kept {
+        QFont font;
+        std::unique_ptr<QFontMetricsF> metrics; // holds the engine in use
+    };
+    thread_local std::unordered_map<int, Kept> kept;
     thread_local QString keptFamily;
     if (family != keptFamily) {
         kept.clear();
@@ -549,8 +546,15 @@ std::optional<QGlyphRun> mappedGlyph(const QFont& font, const QString& glyph)
     return run;
 }
 
-// Laid symbols by size, glyph, direction and engine kind (per thread, bounded).
-struct CentredGlyphs {
+// Draws `glyph` centred in the square of `pixel` at the origin as
+// QPainter::drawText(rect, Qt::AlignCenter, glyph) lays and draws it, from a
+// line laid once and kept (per thread, as Qt's font engines are, bounded):
+// laying the one glyph again cost a symbol most of its paint. A glyph of the
+// font's map is kept as that glyph alone, drawn where the line draws it, on
+// Qt's raster engine (other engines, which record what is drawn, are given
+// the line).
+void drawCentredGlyph(QPainter& painter, const QFont& font, const QString& glyph, int pixel)
+{
     struct Laid {
         std::unique_ptr<QTextLayout> layout; // or the glyph alone:
         std::optional<QGlyphRun> run;
@@ -569,22 +573,7 @@ struct CentredGlyphs {
             return qHash(k.glyph) ^ size_t(k.pixel) * 1000003u ^ size_t(k.direction) << 29 ^ size_t(k.raster) << 30;
         }
     };
-    std::unordered_map<Key, Laid, KeyHash> laid;
-};
-thread_local CentredGlyphs t_centred;
-
-// Draws `glyph` centred in the square of `pixel` at the origin as
-// QPainter::drawText(rect, Qt::AlignCenter, glyph) lays and draws it, from a
-// line laid once and kept (per thread, as Qt's font engines are, bounded):
-// laying the one glyph again cost a symbol most of its paint. A glyph of the
-// font's map is kept as that glyph alone, drawn where the line draws it, on
-// Qt's raster engine (other engines, which record what is drawn, are given
-// the line).
-void drawCentredGlyph(QPainter& painter, const QFont& font, const QString& glyph, int pixel)
-{
-    using Laid = CentredGlyphs::Laid;
-    using Key = CentredGlyphs::Key;
-    auto& laid = t_centred.laid;
+    thread_local std::unordered_map<Key, Laid, KeyHash> laid;
     const QPaintEngine* engine = painter.paintEngine();
     const bool raster = engine && engine->type() == QPaintEngine::Raster;
     Key key{pixel, glyph, painter.layoutDirection(), raster};
@@ -758,12 +747,6 @@ QString findFontFile()
 }
 
 } // namespace
-
-void letGoOfSymbolFonts()
-{
-    t_centred.laid.clear();
-    t_keptFonts.clear();
-}
 
 SymbolLibrary& SymbolLibrary::instance()
 {

@@ -56,9 +56,6 @@ private:
     QSet<QString> m_reported;
 };
 
-// Lets go of this thread's laid symbols and symbol fonts (kit::letGoOfTexts).
-void letGoOfSymbolFonts();
-
 } // namespace qv
 
 namespace qv::kit {
