@@ -33,15 +33,19 @@ private:
 
     QPainterPath m_shape;
     // The shape's coverage as Qt's antialiased fill makes it, at device
-    // pixels with the shape moved by `m_coverageAt`, and each line's reach
-    // (from, to) and the run inside it that is fully covered.
+    // pixels with the shape moved by `m_coverageAt`: each line's reach
+    // (from, to), the run inside it that is fully covered, and where the
+    // coverage of the parts before and after that run lies in `m_edges`
+    // (most of a tile is covered whole and keeps no bytes).
     struct Line {
         int from = 0, to = 0, fullFrom = 0, fullTo = 0;
+        qsizetype before = 0, after = 0;
     };
-    QImage m_coverage;
+    bool m_hasCoverage = false;
     QPoint m_coverageAt;
     QRect m_covered;
     std::vector<Line> m_lines;
+    std::vector<uchar> m_edges;
 };
 
 } // namespace qv

@@ -64,7 +64,7 @@ private:
     static void renderInto(QImage& into, const Layer& root, double mediaTime, QSize pixels, double scale);
 
     std::shared_ptr<Layer> m_root;
-    // The last frame in the view's own pixels; kept while the view is shown.
+    // The last frame in the view's own pixels; kept while the view animates.
     QImage m_frame;
     FrameTimer m_timer;
     double m_frameRate = 0;
