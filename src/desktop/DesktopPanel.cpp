@@ -108,8 +108,9 @@ DesktopPanel::DesktopPanel(QWidget* parent)
         for (WidgetHostView* view : findChildren<WidgetHostView*>())
             view->letGoAtRest();
         // With it the kept drawings no tile laid for longer than a minute's
-        // reading: those of the tiles at rest.
-        if (const int gone = kit::letGoOfKeptNotLaidFor(90000))
+        // reading (those of the tiles at rest), and those this window laid
+        // last: its next paint draws them whole.
+        if (const int gone = kit::letGoOfKeptNotLaidFor(90000, this))
             qCDebug(lcDesktop) << "Kept drawings let go of:" << gone;
     });
 }
@@ -459,6 +460,7 @@ bool DesktopPanel::event(QEvent* event)
         break;
     case QEvent::Paint:
         LaunchDrawnMark::painted(this);
+        kit::setLayingFor(this);
         m_rest->painted();
         break;
     case QEvent::WindowActivate:
@@ -491,6 +493,7 @@ bool DesktopPanel::eventFilter(QObject* watched, QEvent* event)
         return handleMouse(static_cast<QWidget*>(watched), event);
     case QEvent::Paint:
         LaunchDrawnMark::painted(this);
+        kit::setLayingFor(this);
         m_rest->painted();
         return false;
     default:

@@ -663,11 +663,15 @@ qint64 laidNow()
     return clock.elapsed();
 }
 
+// The window this thread lays pictures for (setLayingFor), none where unknown.
+thread_local const void* t_layingFor = nullptr;
+
 struct ShadowEntry {
     QImage image;
     QPointF origin; // of the image relative to the shape's bounds
     std::list<ShadowKey>::iterator lru;
     qint64 laid = 0; // laidNow when last laid
+    const void* laidFor = nullptr; // the window it was last laid for
 };
 
 struct ShadowCache {
@@ -960,6 +964,7 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
         cache.order.splice(cache.order.begin(), cache.order, it->second.lru);
     }
     it->second.laid = laidNow();
+    it->second.laidFor = t_layingFor;
     if (layTinted(painter, origin, it->second.image, color))
         return;
     // Coloured where the painter can touch it.
@@ -1938,6 +1943,7 @@ struct KeptPicture {
     QPoint inked;
     PictureInk ink;
     qint64 laid = 0; // laidNow when last laid
+    const void* laidFor = nullptr; // the window it was last laid for
     bool same(const KeptPicture& o) const { return key == o.key && toPicture == o.toPicture && size == o.size; }
 };
 
@@ -2268,22 +2274,26 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
         }
     }
     kept.front().laid = laidNow();
+    kept.front().laidFor = t_layingFor;
     const KeptPicture& shown = kept.front();
     layPicture(p, QRect(pixels.topLeft() + shown.inked, shown.picture.size()), shown.picture, shown.ink);
 }
 
-int letGoOfKeptNotLaidFor(int ms)
+void setLayingFor(const void* window) { t_layingFor = window; }
+
+int letGoOfKeptNotLaidFor(int ms, const void* resting)
 {
     const qint64 before = laidNow() - ms;
+    const auto stale = [&](qint64 laid, const void* laidFor) { return laid < before || (resting && laidFor == resting); };
     int gone = 0;
     std::vector<KeptPicture>& kept = keptLists().kept;
-    const auto stale = std::remove_if(kept.begin(), kept.end(), [&](const KeptPicture& k) { return k.laid < before; });
-    gone += int(kept.end() - stale);
-    kept.erase(stale, kept.end());
+    const auto first = std::remove_if(kept.begin(), kept.end(), [&](const KeptPicture& k) { return stale(k.laid, k.laidFor); });
+    gone += int(kept.end() - first);
+    kept.erase(first, kept.end());
     ShadowCache& cache = shadowCache();
     for (auto it = cache.order.begin(); it != cache.order.end();) {
         const auto entry = cache.map.find(*it);
-        if (entry->second.laid >= before) {
+        if (!stale(entry->second.laid, entry->second.laidFor)) {
             ++it;
             continue;
         }

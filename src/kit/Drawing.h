@@ -157,8 +157,12 @@ void drawKept(QPainter& painter, const QString& key, const QRectF& bounds, const
               bool copiedFirst = false);
 // Lets go of this thread's kept drawings (drawKept) and kept shape shadows
 // (drawContentShadow) that were not laid within the last `ms`: those of
-// tiles that rest. How many went (tests).
-int letGoOfKeptNotLaidFor(int ms);
+// tiles that rest; and of those last laid for the window `resting`, whose
+// next paint draws it whole. How many went (tests).
+int letGoOfKeptNotLaidFor(int ms, const void* resting = nullptr);
+// The window this thread's paints lay kept pictures for from now on (none:
+// not known); only its own rest lets go of those it laid last.
+void setLayingFor(const void* window);
 // A drawKept key: `tag`, then the exact bits of `values` (plain numbers).
 // Written out as text, a handful of numbers cost more than the drawing's
 // lookup, and a repaint a second makes its key anew each time.
