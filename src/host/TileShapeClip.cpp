@@ -4,6 +4,7 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +48,24 @@ void TileShapeClip::draw(QPainter* painter)
         painter->drawPixmap(offset, picture);
     }
     painter->restore();
+}
+
+void TileShapeClip::letGoAtRest(QWidget* content)
+{
+    m_hasCoverage = false;
+    m_lines = {};
+    m_edges = {};
+    dropEffectCopy(content);
+}
+
+void dropEffectCopy(QWidget* widget)
+{
+    // Qt's cache drops its copy when the widget's look is marked changed, as by its opaque flag, without a repaint.
+    if (!widget)
+        return;
+    const bool opaque = widget->testAttribute(Qt::WA_OpaquePaintEvent);
+    widget->setAttribute(Qt::WA_OpaquePaintEvent, !opaque);
+    widget->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void TileShapeClip::keepCoverage(QPainter& painter, QPoint at)

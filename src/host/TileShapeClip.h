@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class QWidget;
+
 namespace qv {
 
 // Cuts a view (with its children) to a shape with smooth, antialiased edges:
@@ -20,6 +22,11 @@ public:
     // The shape in the view's own coordinates.
     void setShape(const QPainterPath& shape);
     const QPainterPath& shape() const { return m_shape; }
+    // Lets go of all it keeps while its window rests: the shape's coverage,
+    // and the copy of `content` (the widget it is set on) Qt's pixmap cache
+    // holds after each draw and never reads for a widget. The next draw
+    // makes them whole, as it would anyway.
+    void letGoAtRest(QWidget* content);
 
 protected:
     void draw(QPainter* painter) override;
@@ -47,5 +54,8 @@ private:
     std::vector<Line> m_lines;
     std::vector<uchar> m_edges;
 };
+
+// Has Qt's effect cache drop its copy of `widget`'s pixels, without a repaint.
+void dropEffectCopy(QWidget* widget);
 
 } // namespace qv

@@ -745,6 +745,8 @@ void WidgetHostView::letGoAtRest()
     letGoOfKeptGlass();
     if (auto* shadow = m_content ? qobject_cast<TileContentShadow*>(m_content->graphicsEffect()) : nullptr)
         shadow->letGoAtRest();
+    if (auto* clip = m_content ? qobject_cast<TileShapeClip*>(m_content->graphicsEffect()) : nullptr)
+        clip->letGoAtRest(m_content);
 }
 
 void WidgetHostView::letGoOfKeptGlass()
