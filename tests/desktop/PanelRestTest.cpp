@@ -171,7 +171,8 @@ TEST(PanelRest, ATileThatRestedDrawsAsOneThatNeverRested)
         for (const auto& [what, repaint] : cases) {
             SCOPED_TRACE(what);
             t.panel->rest().rest();
-            EXPECT_TRUE(t.panel->rest().resting());
+            test::waitUntil([] { return false; }, 100);
+            ASSERT_TRUE(t.panel->rest().resting()) << "letting go repaints nothing";
             EXPECT_EQ(t.panel->backingStore()->size(), QSize(0, 0));
             EXPECT_TRUE(t.grab().isNull()) << "the store's pixels are given back";
             EXPECT_EQ(host->keptGlassBytes(), 0);
