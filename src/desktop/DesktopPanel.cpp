@@ -9,6 +9,7 @@
 #include "model/DesktopSnap.h"
 #include "parts/DragPassthrough.h"
 #include "parts/ReceivesOwnClicks.h"
+#include "parts/RingGauge.h"
 #include "parts/ScrollStepReceiver.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/KeyWindow.h"
@@ -110,7 +111,7 @@ DesktopPanel::DesktopPanel(QWidget* parent)
         // With it the kept drawings no tile laid for longer than a minute's
         // reading (those of the tiles at rest), and those this window laid
         // last: its next paint draws them whole.
-        if (const int gone = kit::letGoOfKeptNotLaidFor(90000, this))
+        if (const int gone = kit::letGoOfKeptNotLaidFor(90000, this) + RingGauge::letGoOfRingsLaidFor(this))
             qCDebug(lcDesktop) << "Kept drawings let go of:" << gone;
     });
 }

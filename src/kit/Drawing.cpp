@@ -1738,8 +1738,9 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
     m_job = job;
     const QPainter::RenderHints hints = painter.renderHints();
     const QFont font = painter.font();
-    auto paint = [job, hints, font, device, draw = m_draw] {
+    auto paint = [job, hints, font, device, draw = m_draw, laying = t_layingFor] {
         QImage& picture = job->pixels ? job->pixels->view : job->direct;
+        const void* const layingHere = std::exchange(t_layingFor, laying);
         {
             QPainter p(&picture);
             p.setRenderHints(hints);
@@ -1751,6 +1752,7 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
             draw(p);
         }
         // Found here, while the thread that waits for it lays what lies below.
+        t_layingFor = layingHere;
         if (job->pixels)
             findRowInk(job->pixels->bits.get(), picture.width(), picture.height(), job->pixels->ink);
         job->done.release();
@@ -1987,10 +1989,13 @@ void inPool(const std::function<void()>& work)
     // pictures in the pool made apart and laid down.
     KeptLists* lists = &keptLists();
     QSemaphore done;
+    const void* const laying = t_layingFor;
     const auto job = [&] {
         KeptLists* const own = std::exchange(t_borrowedLists, lists);
         const bool standing = std::exchange(t_standIn, true);
+        const void* const layingHere = std::exchange(t_layingFor, laying);
         work();
+        t_layingFor = layingHere;
         t_standIn = standing;
         t_borrowedLists = own;
         done.release();
@@ -2280,6 +2285,7 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
 }
 
 void setLayingFor(const void* window) { t_layingFor = window; }
+const void* layingFor() { return t_layingFor; }
 
 int letGoOfKeptNotLaidFor(int ms, const void* resting)
 {

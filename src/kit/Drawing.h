@@ -161,8 +161,11 @@ void drawKept(QPainter& painter, const QString& key, const QRectF& bounds, const
 // next paint draws it whole. How many went (tests).
 int letGoOfKeptNotLaidFor(int ms, const void* resting = nullptr);
 // The window this thread's paints lay kept pictures for from now on (none:
-// not known); only its own rest lets go of those it laid last.
+// not known); only its own rest lets go of those it laid last. A picture
+// painted on a thread of the pool is laid for the window of the thread that
+// handed it there.
 void setLayingFor(const void* window);
+const void* layingFor();
 // A drawKept key: `tag`, then the exact bits of `values` (plain numbers).
 // Written out as text, a handful of numbers cost more than the drawing's
 // lookup, and a repaint a second makes its key anew each time.
