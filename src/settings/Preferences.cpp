@@ -292,6 +292,7 @@ void Preferences::readFile()
     m_seen = fileStamp();
     QString why = file.error;
     if (file.status == StoredFile::ReadStatus::Missing) {
+        const QWriteLocker lock(&m_values);
         m_entries.clear();
         m_fileValues.clear();
         m_blockedReason.clear();
@@ -302,15 +303,17 @@ void Preferences::readFile()
         QList<Entry> entries;
         const bool empty = file.bytes.trimmed().isEmpty();
         if (empty || (JsonFile::parse(file.bytes, doc, &why) && doc.is_object() && splitEntries(file.bytes, entries))) {
-            m_entries = entries;
-            m_fileValues.clear();
+            QVariantMap values;
             if (!empty) {
                 for (auto it = doc.begin(); it != doc.end(); ++it) {
                     const QVariant v = fromJson(it.value());
                     if (v.isValid())
-                        m_fileValues.insert(QString::fromStdString(it.key()), v);
+                        values.insert(QString::fromStdString(it.key()), v);
                 }
             }
+            const QWriteLocker lock(&m_values);
+            m_entries = entries;
+            m_fileValues = std::move(values);
             m_blockedReason.clear();
             return;
         }
@@ -377,6 +380,7 @@ QVariant Preferences::storedValue(const QString& key) const
 
 bool Preferences::contains(const QString& key) const
 {
+    const QReadLocker lock(&m_values);
     if (m_overlayOn) {
         if (m_overlay.contains(key))
             return true;
@@ -388,6 +392,7 @@ bool Preferences::contains(const QString& key) const
 
 QVariant Preferences::object(const QString& key) const
 {
+    const QReadLocker lock(&m_values);
     if (m_overlayOn) {
         if (auto it = m_overlay.constFind(key); it != m_overlay.constEnd())
             return *it;
@@ -480,11 +485,14 @@ void Preferences::setValue(const QString& key, const QVariant& value)
         qCWarning(lcPreferences, "A preference nested too deeply to be stored was not stored.");
         return;
     }
-    if (m_overlayOn) {
-        m_overlay.insert(key, value);
-        m_overlayRemoved.remove(key);
-    } else {
-        m_pending.insert(key, value);
+    {
+        const QWriteLocker lock(&m_values);
+        if (m_overlayOn) {
+            m_overlay.insert(key, value);
+            m_overlayRemoved.remove(key);
+        } else {
+            m_pending.insert(key, value);
+        }
     }
     advanceRevision();
     emit changed(key);
@@ -492,11 +500,14 @@ void Preferences::setValue(const QString& key, const QVariant& value)
 
 void Preferences::remove(const QString& key)
 {
-    if (m_overlayOn) {
-        m_overlay.remove(key);
-        m_overlayRemoved.insert(key);
-    } else {
-        m_pending.insert(key, std::nullopt);
+    {
+        const QWriteLocker lock(&m_values);
+        if (m_overlayOn) {
+            m_overlay.remove(key);
+            m_overlayRemoved.insert(key);
+        } else {
+            m_pending.insert(key, std::nullopt);
+        }
     }
     advanceRevision();
     emit changed(key);
@@ -504,6 +515,7 @@ void Preferences::remove(const QString& key)
 
 QStringList Preferences::keys() const
 {
+    const QReadLocker lock(&m_values);
     QStringList all = m_fileValues.keys();
     for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
         if (!it->has_value())
@@ -546,9 +558,11 @@ bool Preferences::write()
                            .arg(why));
             return false;
         }
+        const QWriteLocker lock(&m_values);
         m_entries = entries;
         m_seen = fileStamp();
     }
+    const QWriteLocker lock(&m_values);
     for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
         if (it->has_value())
             m_fileValues.insert(it.key(), **it);
@@ -638,12 +652,21 @@ std::optional<QVariantMap> Preferences::readJsonMap(const QByteArray& bytes, QSt
 
 void Preferences::setVolatileOverlay(bool on)
 {
-    m_overlayOn = on;
-    advanceRevision();
-    if (!on) {
-        m_overlay.clear();
-        m_overlayRemoved.clear();
+    {
+        const QWriteLocker lock(&m_values);
+        m_overlayOn = on;
+        if (!on) {
+            m_overlay.clear();
+            m_overlayRemoved.clear();
+        }
     }
+    advanceRevision();
+}
+
+bool Preferences::volatileOverlay() const
+{
+    const QReadLocker lock(&m_values);
+    return m_overlayOn;
 }
 
 } // namespace qv

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QReadWriteLock>
 #include <QVariant>
 #include <atomic>
 #include <memory>
@@ -45,6 +46,8 @@ public:
 
     QString filePath() const { return m_path; }
 
+    // Values may be read from any thread; writes, removals and syncs are the
+    // main thread's.
     bool contains(const QString& key) const;
     // The stored value, or an invalid QVariant when the key is absent.
     QVariant object(const QString& key) const;
@@ -85,7 +88,7 @@ public:
     static std::optional<QVariantMap> readJsonMap(const QByteArray& bytes, QString* why = nullptr);
 
     void setVolatileOverlay(bool on);
-    bool volatileOverlay() const { return m_overlayOn; }
+    bool volatileOverlay() const;
 
     // Changes whenever a value may read otherwise (a write, a removal, the
     // file read again, the overlay switched), and differs between domains:
@@ -124,6 +127,9 @@ private:
     QHash<QString, QVariant> m_overlay;
     QSet<QString> m_overlayRemoved;
     std::atomic<quint64> m_revision{0};
+    // Writes come from the main thread; tiles' threads read. The values
+    // (file, pending, overlay) change under the write lock only.
+    mutable QReadWriteLock m_values;
     void advanceRevision();
 };
 

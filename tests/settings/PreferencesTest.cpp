@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <atomic>
+#include <thread>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
@@ -302,4 +304,35 @@ TEST(Preferences, UnreadableFileThatCannotBeMovedAsideIsLeftAndSaidSo)
         EXPECT_FALSE(m.contains(QStringLiteral("was moved aside"))) << m.toStdString();
         EXPECT_FALSE(m.contains(QStringLiteral("damaged by another program"))) << m.toStdString();
     }
+}
+
+// A tile's thread reads while the main thread writes, saves and reads the file again.
+TEST(Preferences, ReadsFromAnotherThreadWhileTheMainThreadWrites)
+{
+    test::ScopedDataHome home;
+    Preferences p(prefsPath(home));
+    p.setValue("list", QStringList{"a", "b"});
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            const QStringList list = p.stringList("list");
+            if (list != QStringList{"a", "b"})
+                wrong.fetch_add(1);
+            (void)p.contains(QStringLiteral("k%1").arg(list.size()));
+            (void)p.keys();
+        }
+    });
+    for (int i = 0; i < 4000; ++i) {
+        p.setValue(QStringLiteral("k%1").arg(i % 97), i);
+        if (i % 500 == 0)
+            p.sync();
+        if (i % 1000 == 0)
+            p.remove(QStringLiteral("k3"));
+    }
+    p.sync();
+    done = true;
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(p.integerValue("k0"), 3977);
 }

@@ -33,6 +33,9 @@ qv::WidgetInstance largeTile(const QString& kind, int i, qv::WidgetSize size = q
     qv::WidgetSettings settings{{QStringLiteral("seconds"), QStringLiteral("show")}};
     if (kind == QStringLiteral("clock"))
         settings.insert(QStringLiteral("style"), QStringLiteral("analog"));
+    // Its default sites are outside hosts: a closed port here, as the benches' weather hosts.
+    if (kind == QStringLiteral("news"))
+        settings.insert(QStringLiteral("feeds"), QStringLiteral("http://127.0.0.1:9/feed"));
     return qv::WidgetInstance(QUuid::createUuid(), kind, size, i, 0, (i % 6) * 2, (i / 6) * 2, std::nullopt,
                               std::nullopt, settings);
 }
@@ -101,7 +104,7 @@ int main(int argc, char** argv)
     const bool time = argc == 3 && std::strcmp(argv[2], "time") == 0;
     const bool many = (argc == 3 || argc == 5) && std::strcmp(argv[2], "many") == 0;
     const bool stacked = argc == 4 && std::strcmp(argv[2], "stacked") == 0;
-    const int count = argc == 5 ? std::atoi(argv[3]) : 60, columns = argc == 5 ? std::atoi(argv[4]) : 12;
+    const int count = many && argc == 5 ? std::atoi(argv[3]) : 60, columns = many && argc == 5 ? std::atoi(argv[4]) : 12;
     if ((argc != 2 && !busy && !time && !many && !stacked) || count < 1 || columns < 1) {
         std::fprintf(stderr,
                      "usage: desktop_starter_grid FOLDER [busy [KIND[:SIZE]...]|time|many [COUNT COLUMNS]|stacked SECONDS]\n");
