@@ -9,7 +9,6 @@
 #include "model/DesktopSnap.h"
 #include "parts/DragPassthrough.h"
 #include "parts/ReceivesOwnClicks.h"
-#include "parts/RingGauge.h"
 #include "parts/ScrollStepReceiver.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/KeyWindow.h"
@@ -109,9 +108,8 @@ DesktopPanel::DesktopPanel(QWidget* parent)
         for (WidgetHostView* view : findChildren<WidgetHostView*>())
             view->letGoAtRest();
         // With it the kept drawings no tile laid for longer than a minute's
-        // reading (those of the tiles at rest), and those this window laid
-        // last: its next paint draws them whole.
-        if (const int gone = kit::letGoOfKeptNotLaidFor(90000, this) + RingGauge::letGoOfRingsLaidFor(this))
+        // reading: those of the tiles at rest.
+        if (const int gone = kit::letGoOfKeptNotLaidFor(90000))
             qCDebug(lcDesktop) << "Kept drawings let go of:" << gone;
     });
 }
@@ -461,7 +459,6 @@ bool DesktopPanel::event(QEvent* event)
         break;
     case QEvent::Paint:
         LaunchDrawnMark::painted(this);
-        kit::setLayingFor(this);
         m_rest->painted();
         break;
     case QEvent::WindowActivate:
@@ -494,7 +491,6 @@ bool DesktopPanel::eventFilter(QObject* watched, QEvent* event)
         return handleMouse(static_cast<QWidget*>(watched), event);
     case QEvent::Paint:
         LaunchDrawnMark::painted(this);
-        kit::setLayingFor(this);
         m_rest->painted();
         return false;
     default:

@@ -663,15 +663,11 @@ qint64 laidNow()
     return clock.elapsed();
 }
 
-// The window this thread lays pictures for (setLayingFor), none where unknown.
-thread_local const void* t_layingFor = nullptr;
-
 struct ShadowEntry {
     QImage image;
     QPointF origin; // of the image relative to the shape's bounds
     std::list<ShadowKey>::iterator lru;
     qint64 laid = 0; // laidNow when last laid
-    const void* laidFor = nullptr; // the window it was last laid for
 };
 
 struct ShadowCache {
@@ -964,7 +960,6 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
         cache.order.splice(cache.order.begin(), cache.order, it->second.lru);
     }
     it->second.laid = laidNow();
-    it->second.laidFor = t_layingFor;
     if (layTinted(painter, origin, it->second.image, color))
         return;
     // Coloured where the painter can touch it.
@@ -1738,9 +1733,8 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
     m_job = job;
     const QPainter::RenderHints hints = painter.renderHints();
     const QFont font = painter.font();
-    auto paint = [job, hints, font, device, draw = m_draw, laying = t_layingFor] {
+    auto paint = [job, hints, font, device, draw = m_draw] {
         QImage& picture = job->pixels ? job->pixels->view : job->direct;
-        const void* const layingHere = std::exchange(t_layingFor, laying);
         {
             QPainter p(&picture);
             p.setRenderHints(hints);
@@ -1752,7 +1746,6 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
             draw(p);
         }
         // Found here, while the thread that waits for it lays what lies below.
-        t_layingFor = layingHere;
         if (job->pixels)
             findRowInk(job->pixels->bits.get(), picture.width(), picture.height(), job->pixels->ink);
         job->done.release();
@@ -1945,7 +1938,6 @@ struct KeptPicture {
     QPoint inked;
     PictureInk ink;
     qint64 laid = 0; // laidNow when last laid
-    const void* laidFor = nullptr; // the window it was last laid for
     bool same(const KeptPicture& o) const { return key == o.key && toPicture == o.toPicture && size == o.size; }
 };
 
@@ -1989,13 +1981,10 @@ void inPool(const std::function<void()>& work)
     // pictures in the pool made apart and laid down.
     KeptLists* lists = &keptLists();
     QSemaphore done;
-    const void* const laying = t_layingFor;
     const auto job = [&] {
         KeptLists* const own = std::exchange(t_borrowedLists, lists);
         const bool standing = std::exchange(t_standIn, true);
-        const void* const layingHere = std::exchange(t_layingFor, laying);
         work();
-        t_layingFor = layingHere;
         t_standIn = standing;
         t_borrowedLists = own;
         done.release();
@@ -2279,27 +2268,22 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
         }
     }
     kept.front().laid = laidNow();
-    kept.front().laidFor = t_layingFor;
     const KeptPicture& shown = kept.front();
     layPicture(p, QRect(pixels.topLeft() + shown.inked, shown.picture.size()), shown.picture, shown.ink);
 }
 
-void setLayingFor(const void* window) { t_layingFor = window; }
-const void* layingFor() { return t_layingFor; }
-
-int letGoOfKeptNotLaidFor(int ms, const void* resting)
+int letGoOfKeptNotLaidFor(int ms)
 {
     const qint64 before = laidNow() - ms;
-    const auto stale = [&](qint64 laid, const void* laidFor) { return laid < before || (resting && laidFor == resting); };
     int gone = 0;
     std::vector<KeptPicture>& kept = keptLists().kept;
-    const auto first = std::remove_if(kept.begin(), kept.end(), [&](const KeptPicture& k) { return stale(k.laid, k.laidFor); });
-    gone += int(kept.end() - first);
-    kept.erase(first, kept.end());
+    const auto stale = std::remove_if(kept.begin(), kept.end(), [&](const KeptPicture& k) { return k.laid < before; });
+    gone += int(kept.end() - stale);
+    kept.erase(stale, kept.end());
     ShadowCache& cache = shadowCache();
     for (auto it = cache.order.begin(); it != cache.order.end();) {
         const auto entry = cache.map.find(*it);
-        if (!stale(entry->second.laid, entry->second.laidFor)) {
+        if (entry->second.laid >= before) {
             ++it;
             continue;
         }

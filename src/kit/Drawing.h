@@ -157,15 +157,8 @@ void drawKept(QPainter& painter, const QString& key, const QRectF& bounds, const
               bool copiedFirst = false);
 // Lets go of this thread's kept drawings (drawKept) and kept shape shadows
 // (drawContentShadow) that were not laid within the last `ms`: those of
-// tiles that rest; and of those last laid for the window `resting`, whose
-// next paint draws it whole. How many went (tests).
-int letGoOfKeptNotLaidFor(int ms, const void* resting = nullptr);
-// The window this thread's paints lay kept pictures for from now on (none:
-// not known); only its own rest lets go of those it laid last. A picture
-// painted on a thread of the pool is laid for the window of the thread that
-// handed it there.
-void setLayingFor(const void* window);
-const void* layingFor();
+// tiles that rest. How many went (tests).
+int letGoOfKeptNotLaidFor(int ms);
 // A drawKept key: `tag`, then the exact bits of `values` (plain numbers).
 // Written out as text, a handful of numbers cost more than the drawing's
 // lookup, and a repaint a second makes its key anew each time.

@@ -223,7 +223,6 @@ struct KeptRing {
     QSize size;
     QPainter::RenderHints hints;
     QImage picture;
-    const void* laidFor = nullptr; // the window it was last laid for (kit::layingFor)
     bool same(const KeptRing& o) const
     {
         return key == o.key && toPicture == o.toPicture && size == o.size && hints == o.hints;
@@ -256,13 +255,11 @@ std::optional<QImage> findRing(std::vector<KeptRing>& list, const KeptRing& want
     if (it == list.end())
         return std::nullopt;
     std::rotate(list.begin(), it, it + 1);
-    list.front().laidFor = kit::layingFor();
     return list.front().picture;
 }
 
 void keepRing(std::vector<KeptRing>& list, KeptRing ring, size_t count)
 {
-    ring.laidFor = kit::layingFor();
     list.insert(list.begin(), std::move(ring));
     if (list.size() > count)
         list.pop_back();
@@ -485,19 +482,6 @@ void RingGauge::paint(QPainter& painter, const QRectF& bounds, double f, double 
     painter.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
     kit::paintInBands(painter, QRegion(pixels), [&] { painter.drawImage(QPointF(), *picture); });
     painter.restore();
-}
-
-int RingGauge::letGoOfRingsLaidFor(const void* window)
-{
-    KeptRings& kept = keptRings();
-    QMutexLocker locker(&kept.lock);
-    int gone = 0;
-    for (std::vector<KeptRing>* list : {&kept.tracks, &kept.rings}) {
-        const auto first = std::remove_if(list->begin(), list->end(), [&](const KeptRing& k) { return window && k.laidFor == window; });
-        gone += int(list->end() - first);
-        list->erase(first, list->end());
-    }
-    return gone;
 }
 
 void RingGauge::paintEvent(QPaintEvent*)

@@ -35,9 +35,6 @@ public:
     // Draws the ring with `shown` of it lit, in the largest circle of `bounds`.
     static void paint(QPainter& painter, const QRectF& bounds, double fraction, double shown, double lineWidth,
                       const QColor& tint, const QColor& track);
-    // Lets go of the kept rings and tracks last laid for `window` (one at
-    // rest: its next paint draws them whole). How many went.
-    static int letGoOfRingsLaidFor(const void* window);
 
     // The ring inside a kit body, its arc gliding to a new value over
     // glideMs with the motion kept under `id` (at once without a motion or

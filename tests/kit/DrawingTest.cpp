@@ -18,7 +18,6 @@
 #include <cmath>
 #include <functional>
 #include <set>
-#include <map>
 #include <thread>
 
 using namespace qv::kit;
@@ -588,50 +587,6 @@ TEST(KitDrawing, KeptDrawingsAndShadowsNotLaidForAWhileAreLetGo)
     paint("still");
     EXPECT_GT(draws, kept) << "not laid for a while: drawn anew";
     EXPECT_EQ(masks, 2);
-}
-
-// A window that rests lets go of what it laid last, however lately; what
-// another window laid last, or laid after it, stays kept.
-TEST(KitDrawing, AWindowAtRestLetsGoOfTheKeptPicturesItLaidLast)
-{
-    static int runs = 0;
-    const QString run = QStringLiteral("laid for %1 ").arg(++runs);
-    const quint64 shadowKey = 0x5e7a12000ull + quint64(runs);
-    std::map<QString, int> draws;
-    int masks = 0;
-    const int resting = 0, other = 0;
-    const auto paint = [&](const void* window, const QString& key, bool shadow = false) {
-        setLayingFor(window);
-        QImage image = canvas(160, 160);
-        QPainter p(&image);
-        drawKept(p, run + key, QRectF(5, 5, 110, 110), [&](QPainter& q) {
-            ++draws[key];
-            q.setRenderHint(QPainter::Antialiasing);
-            q.setPen(QPen(Qt::yellow, 7));
-            q.drawEllipse(QRectF(10, 10, 100, 100));
-        });
-        if (shadow)
-            drawContentShadow(p, QRectF(20, 20, 80, 80), [&](QPainter& m) {
-                ++masks;
-                m.fillRect(QRectF(20, 20, 80, 80), Qt::black);
-            }, QColor(0, 0, 0, 120), 6, QPointF(0, 2), shadowKey);
-    };
-    for (int i = 0; i < 2; ++i) {
-        paint(&resting, QStringLiteral("its own"), true);
-        paint(&other, QStringLiteral("another's"));
-        paint(&resting, QStringLiteral("shared"));
-        paint(&other, QStringLiteral("shared"));
-    }
-    setLayingFor(nullptr);
-    EXPECT_GE(letGoOfKeptNotLaidFor(3600000, &resting), 2);
-    paint(&resting, QStringLiteral("its own"), true);
-    paint(&resting, QStringLiteral("another's"));
-    paint(&resting, QStringLiteral("shared"));
-    setLayingFor(nullptr);
-    EXPECT_EQ(draws[QStringLiteral("its own")], 3) << "laid last for the window at rest: drawn anew";
-    EXPECT_EQ(masks, 2);
-    EXPECT_EQ(draws[QStringLiteral("another's")], 2) << "laid for another window: kept";
-    EXPECT_EQ(draws[QStringLiteral("shared")], 2) << "laid since for another window: kept";
 }
 
 namespace {

@@ -1,4 +1,3 @@
-#include "kit/Drawing.h"
 #include "parts/DialFamilyLayout.h"
 #include "parts/DialRing.h"
 #include "parts/GlassButton.h"
@@ -106,31 +105,6 @@ TEST(RingGauge, AValuesFirstDrawingIsItsLaterOnes)
         for (int again = 2; again <= 3; ++again) // kept from the second on
             EXPECT_EQ(test::differences(drawn(), first), "") << c.points << " points, value " << c.value << ", drawing " << again;
     }
-}
-
-// A window at rest lets go of the rings and tracks it laid last; those
-// another window laid, or laid since, stay kept.
-TEST(RingGauge, AWindowAtRestLetsGoOfTheRingsItLaidLast)
-{
-    const int resting = 0, other = 0;
-    const auto draw = [](const void* window, double value, double points) {
-        kit::setLayingFor(window);
-        QImage picture(100, 100, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-        QPainter p(&picture);
-        // Line widths no other test draws.
-        RingGauge::paint(p, QRectF(5, 5, points, points), value, value, 5.37, QColor(90, 200, 250), QColor(255, 255, 255, 61));
-    };
-    draw(&resting, 0.25, 80);
-    draw(&other, 0.25, 81); // another circle, its own track and ring
-    draw(&resting, 0.5, 80); // the first circle's track again, a new ring
-    EXPECT_EQ(RingGauge::letGoOfRingsLaidFor(&other), 2);
-    EXPECT_EQ(RingGauge::letGoOfRingsLaidFor(&other), 0);
-    draw(&other, 0.25, 80); // the ring at 0.25, laid since for another window: kept
-    kit::setLayingFor(nullptr);
-    EXPECT_EQ(RingGauge::letGoOfRingsLaidFor(&resting), 2) << "the ring at 0.5 and the circle's track";
-    EXPECT_EQ(RingGauge::letGoOfRingsLaidFor(&other), 1);
-    EXPECT_EQ(RingGauge::letGoOfRingsLaidFor(nullptr), 0);
 }
 
 // A ring laid over the track kept from its circle's earlier values is the
