@@ -14,6 +14,7 @@
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
 #include "platform/FreedPages.h"
+#include "scene/LayerView.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -747,6 +748,8 @@ void WidgetHostView::letGoAtRest()
         shadow->letGoAtRest();
     if (auto* clip = m_content ? qobject_cast<TileShapeClip*>(m_content->graphicsEffect()) : nullptr)
         clip->letGoAtRest(m_content);
+    for (LayerView* layers : m_content ? m_content->findChildren<LayerView*>() : QList<LayerView*>())
+        layers->letGoOfFrame();
 }
 
 void WidgetHostView::letGoOfKeptGlass()

@@ -151,9 +151,6 @@ void LayerView::paintEvent(QPaintEvent*)
         renderInto(m_frame, *m_root, now, QSize(int(std::ceil(width() * scale)), int(std::ceil(height() * scale))), scale);
         if (!blitInBands(p, m_frame))
             kit::paintInBands(p, [&] { p.drawImage(QPointF(0, 0), m_frame); }, 0);
-        // Every paint draws the frame anew: kept only for the frames that follow.
-        if (!m_timer.isActive() && !m_root->isAnimating())
-            m_frame = QImage();
     } else {
         // Shapes alone (a clock hand, an edge) cost less drawn in place.
         m_frame = QImage();
