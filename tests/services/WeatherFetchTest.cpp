@@ -1,7 +1,15 @@
 #include "services/weather/WeatherFetch.h"
+#include "services/network/IdleConnections.h"
 #include "support/LocalHttpServer.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QThread>
 #include <QUrlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -134,4 +142,62 @@ TEST(WeatherFetch, QueryValuesArriveLiterallyAndNoCookieIsSentBack)
     }
     for (const QByteArray& head : server.requestHeaders())
         EXPECT_FALSE(head.toLower().contains("\r\ncookie:"));
+}
+
+namespace {
+
+int networkThreads()
+{
+    int n = 0;
+    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccessM"))
+            ++n;
+    }
+    return n;
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+} // namespace
+
+TEST(IdleConnections, AManagerLetsItsThreadGoOnlyOnceNoReplyRunsAndStartsItAgainForTheNext)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    server.serve(QStringLiteral("/quick"), QByteArray("{}"));
+    LocalHttpServer::Answer slow;
+    slow.body = "{\"slow\":1}";
+    slow.delayMs = 600;
+    server.serve(QStringLiteral("/slow"), slow);
+
+    const int before = networkThreads();
+    QNetworkAccessManager manager;
+    IdleConnections::letGoWhenIdle(&manager, 100);
+    const auto get = [&](const char* path) {
+        WeatherRequest r = WeatherFetch::request(server.origin().resolved(QUrl(QLatin1String(path))), 3000, 1024);
+        r.manager = &manager;
+        return WeatherFetch::get(std::move(r));
+    };
+    // The quick answer's rest ends while the slow one still runs: that one is answered in full.
+    auto slowReply = get("/slow");
+    EXPECT_FALSE(QCoro::waitFor(get("/quick")).error);
+    EXPECT_EQ(networkThreads(), before + 1);
+    const WeatherReply answered = QCoro::waitFor(std::move(slowReply));
+    ASSERT_FALSE(answered.error) << answered.detail.toStdString();
+    EXPECT_EQ(answered.body, QByteArray("{\"slow\":1}"));
+    EXPECT_TRUE(waitUntil([&] { return networkThreads() == before; }));
+    // The next request starts the thread anew.
+    EXPECT_FALSE(QCoro::waitFor(get("/quick")).error);
+    EXPECT_EQ(networkThreads(), before + 1);
+    EXPECT_TRUE(waitUntil([&] { return networkThreads() == before; }));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/SecretStore.h"
 #include "services/network/BoundedReader.h"
+#include "services/network/IdleConnections.h"
 #include "settings/Blanks.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
@@ -442,6 +443,7 @@ HomeAssistantService::Transport HomeAssistantService::networkTransport()
         static QNetworkAccessManager* manager = [] {
             auto* m = new QNetworkAccessManager; // lives as long as the process
             m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+            IdleConnections::letGoWhenIdle(m);
             return m;
         }();
         QNetworkRequest request(url);

@@ -1,5 +1,6 @@
 #include "services/markets/MarketHosts.h"
 
+#include "services/network/IdleConnections.h"
 #include "services/weather/WeatherHosts.h"
 #include "settings/Preferences.h"
 
@@ -58,6 +59,7 @@ QNetworkAccessManager* makeMarketManager(QObject* parent)
 {
     auto* m = new QNetworkAccessManager(parent);
     m->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    IdleConnections::letGoWhenIdle(m);
     return m;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/OffMainThread.h"
 #include "services/media/MediaLog.h"
+#include "services/network/IdleConnections.h"
 #include "services/weather/WeatherHosts.h"
 #include "settings/Preferences.h"
 
@@ -73,6 +74,7 @@ QNetworkAccessManager* CoverArt::net()
         m_net = new QNetworkAccessManager(this);
         m_net->setCookieJar(new NoCookies(m_net));
         m_net->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        IdleConnections::letGoWhenIdle(m_net);
     }
     return m_net;
 }

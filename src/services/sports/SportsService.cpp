@@ -1,6 +1,7 @@
 #include "services/sports/SportsService.h"
 
 #include "services/network/BoundedReader.h"
+#include "services/network/IdleConnections.h"
 #include "services/sports/OpenLigaDb.h"
 #include "services/sports/SportsRules.h"
 #include "services/weather/WeatherHosts.h"
@@ -26,6 +27,7 @@ SportsService::SportsService(BaseSource base, Clock clock, QObject* parent)
     m_network->setTransferTimeout(transferTimeoutMs);
     // Only the endpoint's own origin: a redirect elsewhere fails the request.
     m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    IdleConnections::letGoWhenIdle(m_network);
 }
 
 SportsService::~SportsService() = default;

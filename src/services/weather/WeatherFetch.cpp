@@ -1,6 +1,7 @@
 #include "services/weather/WeatherFetch.h"
 
 #include "platform/OffMainThread.h"
+#include "services/network/IdleConnections.h"
 #include "services/network/BoundedReader.h"
 
 #include <QCoro/QCoroFuture>
@@ -22,6 +23,7 @@ QNetworkAccessManager& manager()
     static QNetworkAccessManager* nam = [] {
         auto* m = new QNetworkAccessManager; // lives as long as the process
         m->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        IdleConnections::letGoWhenIdle(m);
         return m;
     }();
     return *nam;
