@@ -181,14 +181,14 @@ void WidgetHostView::rebuild()
     resolve(); // the environment the factory sees
     TileView* view = nullptr;
     if (m_definition && m_definition->makeView)
-        view = m_definition->makeView(m_instance.size, m_widgetEnvironment);
+        view = m_definition->makeView(m_instance.size, widgetEnvironment());
     m_missing = view == nullptr;
     if (!view && !m_definition)
         if (const TileViewFactory missing = WidgetRegistry::missingView(m_instance.kind))
-            view = missing(m_instance.size, m_widgetEnvironment);
+            view = missing(m_instance.size, widgetEnvironment());
     if (!view)
         view = new MissingWidgetView(m_instance.kind, m_definition ? m_definition->metadata.displayName : QString(),
-                                     m_widgetEnvironment);
+                                     widgetEnvironment());
     view->setParent(this);
     m_content = view;
     connect(view, &TileView::overlayLayerMade, this, &WidgetHostView::relayout);
@@ -202,6 +202,22 @@ void WidgetHostView::rebuild()
     updateGeometry();
 }
 
+ViewEnvironment WidgetHostView::widgetEnvironment() const
+{
+    ViewEnvironment env = m_environment;
+    if (m_environment.previewMotionHeld)
+        env.animationPace = AnimationPace::paused();
+    env.widgetInstance = m_instance;
+    env.widgetTheme = m_tileTheme;
+    env.tint = m_tint;
+    env.solidWhiteTile = m_ink.useDarkInk;
+    env.fontDesign = m_choice.font;
+    // Without a store given, the host's own, made when the view was first resolved.
+    if (!env.themeStore)
+        env.themeStore = m_ownStore.get();
+    return env;
+}
+
 void WidgetHostView::refresh(bool tellView)
 {
     if (m_refreshing)
@@ -209,7 +225,7 @@ void WidgetHostView::refresh(bool tellView)
     m_refreshing = true;
     resolve();
     if (tellView && m_content)
-        m_content->setEnvironment(m_widgetEnvironment);
+        m_content->setEnvironment(widgetEnvironment());
     relayout();
     update();
     m_overlay->update();
@@ -222,7 +238,7 @@ void WidgetHostView::refreshPlacement()
     const TileGlassChoice::Ink before = m_ink;
     refresh(false);
     if (m_ink != before && m_content)
-        m_content->setEnvironment(m_widgetEnvironment);
+        m_content->setEnvironment(widgetEnvironment());
 }
 
 void WidgetHostView::resolve()
@@ -262,19 +278,10 @@ void WidgetHostView::resolve()
     const std::optional<Theme> tileTheme =
         m_choice.tileTheme(s, m_environment, settings, m_ink.useDarkInk, m_ink.patternedBackdrop, ground);
 
-    ViewEnvironment env = m_environment;
-    if (m_environment.previewMotionHeld)
-        env.animationPace = AnimationPace::paused();
-    env.widgetInstance = m_instance;
-    env.widgetTheme = tileTheme;
-    env.tint.reset();
+    m_tileTheme = tileTheme;
+    m_tint.reset();
     if (s.uniformColors())
-        env.tint = (tileTheme ? tileTheme->accent : s.themed().accent).toQColor();
-    env.solidWhiteTile = m_ink.useDarkInk;
-    env.fontDesign = m_choice.font;
-    if (!env.themeStore)
-        env.themeStore = &s;
-    m_widgetEnvironment = env;
+        m_tint = (tileTheme ? tileTheme->accent : s.themed().accent).toQColor();
 
     GlassTileModifier m;
     Theme glassTheme = tileTheme ? *tileTheme : s.themed();

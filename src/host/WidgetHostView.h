@@ -64,7 +64,7 @@ public:
     // view's points): the window need not draw it there first.
     QRect opaqueBehind() const;
     // What the widget's own view reads (instance, tile theme, pace, tint, font...).
-    const ViewEnvironment& widgetEnvironment() const { return m_widgetEnvironment; }
+    ViewEnvironment widgetEnvironment() const;
 
     // The widget's view (or the missing view); owned by this host.
     TileView* contentView() const { return m_content; }
@@ -156,7 +156,11 @@ private:
     WidgetInstance m_instance;
     bool m_focused = false;
     ViewEnvironment m_environment;
-    ViewEnvironment m_widgetEnvironment;
+    // What the widget's view reads besides the host's environment, as last
+    // resolved: its view keeps what it needs, so the host keeps no second
+    // environment of its own for every tile.
+    std::optional<Theme> m_tileTheme;
+    std::optional<QColor> m_tint;
     std::shared_ptr<const WidgetDefinition> m_definition;
     std::shared_ptr<const WidgetDefinition> m_given;
     TileGlassChoice m_choice;

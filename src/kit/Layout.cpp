@@ -380,8 +380,9 @@ std::optional<QRegion> Layout::setTexts(const std::vector<TextEdit>& edits)
         }
         return everywhere ? QRegion(whole) : region & whole;
     }
-    std::vector<Record>& before = d->before;
-    before.swap(d->recs);
+    // The records before the change, copied only while they are compared:
+    // the laid ones keep their buffer, and a tile keeps one set, not two.
+    const std::vector<Record> before = d->recs;
     lay();
     if (before.size() != d->recs.size())
         return QRegion(whole);

@@ -56,7 +56,6 @@ public:
     size_t textCount = 0;
     std::vector<IdFrame> ids;
     size_t idCount = 0;
-    std::vector<Record> before; // the records a change of texts compares with
 
     void clear();
     int root(const Node* node, const Proposal& p, const Measured& m, QPointF pos, const Env& env);

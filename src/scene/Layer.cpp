@@ -96,7 +96,7 @@ void writeValue(LayerProperty property, const LayerValue& v, LayerState& s)
         s.lineWidth = v.x;
         break;
     case LayerProperty::path:
-        s.outline = v.points;
+        s.outline = v.points.list();
         break;
     case LayerProperty::unknown:
         break;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,12 +34,47 @@ enum class LayerProperty {
 LayerProperty layerPropertyFromKeyPath(const QString& keyPath);
 bool isPointProperty(LayerProperty property);
 
+// The points of an animated outline, held apart from the value: nearly every
+// value is a number or a point, and a scene's layers hold thousands of them.
+class LayerOutline {
+public:
+    LayerOutline() = default;
+    LayerOutline(std::vector<QPointF> points)
+        : m_points(points.empty() ? nullptr : std::make_unique<std::vector<QPointF>>(std::move(points)))
+    {
+    }
+    LayerOutline(const LayerOutline& other)
+        : m_points(other.m_points ? std::make_unique<std::vector<QPointF>>(*other.m_points) : nullptr)
+    {
+    }
+    LayerOutline(LayerOutline&&) noexcept = default;
+    LayerOutline& operator=(const LayerOutline& other)
+    {
+        if (this != &other)
+            m_points = other.m_points ? std::make_unique<std::vector<QPointF>>(*other.m_points) : nullptr;
+        return *this;
+    }
+    LayerOutline& operator=(LayerOutline&&) noexcept = default;
+
+    bool empty() const { return !m_points; }
+    size_t size() const { return m_points ? m_points->size() : 0; }
+    const QPointF& operator[](size_t i) const { return (*m_points)[i]; }
+    std::vector<QPointF> list() const { return m_points ? *m_points : std::vector<QPointF>(); }
+    friend bool operator==(const LayerOutline& a, const LayerOutline& b)
+    {
+        return a.m_points == b.m_points || (a.size() == b.size() && a.m_points && b.m_points && *a.m_points == *b.m_points);
+    }
+
+private:
+    std::unique_ptr<std::vector<QPointF>> m_points; // none: no points
+};
+
 // One animated value: a number in x, a point in (x, y), or a list of points
 // (an outline, animated point by point between lists of equal length).
 struct LayerValue {
     double x = 0;
     double y = 0;
-    std::vector<QPointF> points;
+    LayerOutline points;
 
     LayerValue() = default;
     LayerValue(double v)

@@ -125,14 +125,26 @@ TEST(MoonSky, StrengthStarsAndLayerKeys)
     EXPECT_TRUE(veil.clouds);
     EXPECT_EQ(veil.seed, QStringLiteral("veilmoon"));
 
-    // One model per key, however many tiles and frames draw it.
+    // A layer tree's sky is composed for it and kept nowhere; frames of one
+    // description share one model, and the tree shows that same sky.
     SceneModelCache::clear();
+    const QSizeF area(170, 170);
     const int before = NightSky::madeCount();
-    for (int i = 0; i < 5; ++i) {
-        MoonSky::sky(QSizeF(170, 170), 0.52);
-        MoonSky::veil(QSizeF(170, 170));
-    }
+    const SceneModel composed = MoonSky::sky(area, 0.52);
+    MoonSky::veil(area);
     EXPECT_EQ(NightSky::madeCount() - before, 2);
+    for (int i = 0; i < 5; ++i)
+        NightSky::model(MoonSky::spec(area, 0.52));
+    EXPECT_EQ(NightSky::madeCount() - before, 3);
+    const SceneModel shared = NightSky::model(MoonSky::spec(area, 0.52));
+    ASSERT_EQ(composed.groups.size(), shared.groups.size());
+    for (size_t g = 0; g < shared.groups.size(); ++g) {
+        ASSERT_EQ(composed.groups[g].elements.size(), shared.groups[g].elements.size()) << g;
+        for (size_t e = 0; e < shared.groups[g].elements.size(); ++e) {
+            EXPECT_EQ(composed.groups[g].elements[e].path, shared.groups[g].elements[e].path) << g << " " << e;
+            EXPECT_EQ(composed.groups[g].elements[e].opacity, shared.groups[g].elements[e].opacity) << g << " " << e;
+        }
+    }
 }
 
 TEST(WidgetPlace, OnlyACompleteCityInsideTheGlobeIsFixed)

@@ -498,8 +498,9 @@ void DayProgressScene::buildLive(Layer& root, QSizeF size, double scale, WidgetS
 {
     if (!(size.width() > 0 && size.height() > 0))
         return;
+    // The tree holds what it shows; its sky model is composed for it and not kept.
     if (night > 0.02)
-        NightSky::model(skySpec(size, night, isDarkInk(ink))).build(root, scale);
+        NightSky::make(skySpec(size, night, isDarkInk(ink))).build(root, scale);
     // By night the canvas draws the moon.
     if (!isDay)
         return;

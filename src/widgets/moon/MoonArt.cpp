@@ -88,12 +88,12 @@ NightSkySpec MoonSky::veilSpec(QSizeF size)
 
 SceneModel MoonSky::sky(QSizeF size, double strength)
 {
-    return NightSky::model(spec(size, strength));
+    return NightSky::make(spec(size, strength));
 }
 
 SceneModel MoonSky::veil(QSizeF size)
 {
-    return NightSky::model(veilSpec(size));
+    return NightSky::make(veilSpec(size));
 }
 
 double MoonSky::layerKey(double strength) { return std::round(strength * 10); }

@@ -19,9 +19,11 @@ namespace qv {
 
 class Layer;
 
-// The Moon tile's two backdrop scenes, made by the night-sky generator and
-// shared through the scene model cache: a star field whose strength falls as
-// the Moon fills, and a thin cloud veil in front.
+// The Moon tile's two backdrop scenes, made by the night-sky generator: a
+// star field whose strength falls as the Moon fills, and a thin cloud veil in
+// front. Frames drawn from a description share its model through the scene
+// model cache; `sky` and `veil` compose one for a layer tree, which holds
+// what it shows, and keep none.
 namespace MoonSky {
 NightSkySpec spec(QSizeF size, double strength);
 NightSkySpec veilSpec(QSizeF size);

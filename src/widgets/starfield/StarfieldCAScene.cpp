@@ -3,7 +3,6 @@
 #include "parts/NightSky.h"
 #include "scene/Layer.h"
 #include "scene/SceneFrameRate.h"
-#include "scene/SceneModelCache.h"
 #include "scene/SceneMotion.h"
 #include "scene/Sprite.h"
 #include "widgets/starfield/StarfieldSky.h"
@@ -238,7 +237,9 @@ void StarfieldCAScene::build(Layer& root, QSizeF area, double scale) const
         sky->setFrame(QRectF(QPointF(), area));
         const int total = starCount(area.width(), area.height(), size, density);
         const NightSkySpec spec = naturalSpec(area, size, total, useAccent, ink, whitePlate, still);
-        SceneModelCache::model(spec.key(), [&] { return NightSky::make(spec); }).build(*sky, pictureScale);
+        // Composed for the tree and not kept: the tree is built again only
+        // when its key or size changes, and the seeded sky comes out the same.
+        NightSky::make(spec).build(*sky, pictureScale);
         root.addSublayer(sky);
         return;
     }
