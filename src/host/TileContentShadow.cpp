@@ -1,5 +1,6 @@
 #include "host/TileContentShadow.h"
 
+#include "host/TileShapeClip.h"
 #include "kit/Drawing.h"
 
 #include <QBackingStore>
@@ -888,12 +889,7 @@ void TileContentShadow::letGoAtRest()
     m_watch = QPixmap();
     m_shadow = QImage();
     m_kept.letGo();
-    // Qt's cache drops its copy when the widget's look is marked changed, as by its opaque flag, without a repaint.
-    if (m_widget) {
-        const bool opaque = m_widget->testAttribute(Qt::WA_OpaquePaintEvent);
-        m_widget->setAttribute(Qt::WA_OpaquePaintEvent, !opaque);
-        m_widget->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
-    }
+    dropEffectCopy(m_widget);
 }
 
 } // namespace qv

@@ -4,6 +4,7 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,7 @@ void TileShapeClip::setShape(const QPainterPath& shape)
     if (shape == m_shape)
         return;
     m_shape = shape;
-    m_coverage = QImage();
+    m_hasCoverage = false;
     update();
 }
 
@@ -49,12 +50,31 @@ void TileShapeClip::draw(QPainter* painter)
     painter->restore();
 }
 
+void TileShapeClip::letGoAtRest(QWidget* content)
+{
+    m_hasCoverage = false;
+    m_lines = {};
+    m_edges = {};
+    dropEffectCopy(content);
+}
+
+void dropEffectCopy(QWidget* widget)
+{
+    // Qt's cache drops its copy when the widget's look is marked changed, as by its opaque flag, without a repaint.
+    if (!widget)
+        return;
+    const bool opaque = widget->testAttribute(Qt::WA_OpaquePaintEvent);
+    widget->setAttribute(Qt::WA_OpaquePaintEvent, !opaque);
+    widget->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
 void TileShapeClip::keepCoverage(QPainter& painter, QPoint at)
 {
     // Filled as the picture's fill fills it, through the same move onto a
     // picture whose pixels sit where the device's do: the same coverage.
-    m_coverage = QImage();
+    m_hasCoverage = false;
     m_lines.clear();
+    m_edges.clear();
     m_covered = QRect();
     m_coverageAt = at;
     const QRect bounds = m_shape.controlPointRect().translated(at).toAlignedRect().adjusted(-1, -1, 1, 1);
@@ -74,12 +94,13 @@ void TileShapeClip::keepCoverage(QPainter& painter, QPoint at)
         p.setTransform(QTransform::fromTranslate(at.x(), at.y()));
         p.fillPath(m_shape, Qt::white);
     }
-    m_coverage = shape.convertToFormat(QImage::Format_Alpha8);
-    m_lines.resize(size_t(m_coverage.height()));
-    for (int y = 0; y < m_coverage.height(); ++y) {
-        const uchar* c = m_coverage.constScanLine(y);
+    const QImage coverage = shape.convertToFormat(QImage::Format_Alpha8);
+    shape = QImage();
+    m_lines.resize(size_t(coverage.height()));
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar* c = coverage.constScanLine(y);
         Line& line = m_lines[size_t(y)];
-        int from = 0, to = m_coverage.width();
+        int from = 0, to = coverage.width();
         while (from < to && !c[from])
             ++from;
         while (to > from && !c[to - 1])
@@ -99,8 +120,14 @@ void TileShapeClip::keepCoverage(QPainter& painter, QPoint at)
             whole = c[x] == 255;
         line.fullFrom = whole ? fullFrom : from;
         line.fullTo = whole ? fullTo : from;
+        line.before = qsizetype(m_edges.size());
+        m_edges.insert(m_edges.end(), c + from, c + line.fullFrom);
+        line.after = qsizetype(m_edges.size());
+        m_edges.insert(m_edges.end(), c + line.fullTo, c + to);
         m_covered |= QRect(from, y, to - from, 1);
     }
+    m_edges.shrink_to_fit();
+    m_hasCoverage = true;
 }
 
 namespace {
@@ -144,9 +171,9 @@ bool TileShapeClip::layThroughCoverage(QPainter& painter, const QImage& picture,
         || t.dy() != std::floor(t.dy()) || target->devicePixelRatio() != 1)
         return false;
     const QPoint at(int(t.dx()), int(t.dy()));
-    if (m_coverage.isNull() || at != m_coverageAt)
+    if (!m_hasCoverage || at != m_coverageAt)
         keepCoverage(painter, at);
-    if (m_coverage.isNull())
+    if (!m_hasCoverage)
         return false;
     // The picture must hold every covered pixel: Qt's brush would repeat it beyond.
     const QRect pictureRect(at + offset, picture.size());
@@ -167,11 +194,12 @@ bool TileShapeClip::layThroughCoverage(QPainter& painter, const QImage& picture,
             auto* out = reinterpret_cast<quint32*>(pixels + y * stride);
             const auto* in = reinterpret_cast<const quint32*>(picture.constScanLine(y - pictureRect.top()))
                 - pictureRect.left();
-            const uchar* coverage = m_coverage.constScanLine(y);
             const int fullFrom = std::clamp(line.fullFrom, from, to), fullTo = std::clamp(line.fullTo, fullFrom, to);
-            const auto partly = [&](int x0, int x1) {
+            // The coverage of the part before the full run (at x, from `start` on), then of the part after it.
+            const auto partly = [&](int x0, int x1, qsizetype kept, int start) {
+                const uchar* coverage = m_edges.data() + kept;
                 for (int x = x0; x < x1; ++x) {
-                    const quint32 c = coverage[x];
+                    const quint32 c = coverage[x - start];
                     if (!c)
                         continue;
                     const quint32 s = in[x];
@@ -181,10 +209,10 @@ bool TileShapeClip::layThroughCoverage(QPainter& painter, const QImage& picture,
                         shapeOver(out[x], shapeByteMul(s, c));
                 }
             };
-            partly(from, fullFrom);
+            partly(from, fullFrom, line.before, line.from);
             for (int x = fullFrom; x < fullTo; ++x)
                 shapeOver(out[x], in[x]);
-            partly(fullTo, to);
+            partly(fullTo, to, line.after, line.fullTo);
         }
     return true;
 }

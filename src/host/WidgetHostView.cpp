@@ -14,6 +14,7 @@
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
 #include "platform/FreedPages.h"
+#include "scene/LayerView.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -752,6 +753,10 @@ void WidgetHostView::letGoAtRest()
     letGoOfKeptGlass();
     if (auto* shadow = m_content ? qobject_cast<TileContentShadow*>(m_content->graphicsEffect()) : nullptr)
         shadow->letGoAtRest();
+    if (auto* clip = m_content ? qobject_cast<TileShapeClip*>(m_content->graphicsEffect()) : nullptr)
+        clip->letGoAtRest(m_content);
+    for (LayerView* layers : m_content ? m_content->findChildren<LayerView*>() : QList<LayerView*>())
+        layers->letGoOfFrame();
 }
 
 void WidgetHostView::letGoOfKeptGlass()

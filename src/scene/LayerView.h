@@ -30,6 +30,9 @@ public:
     // Starts or stops the frame timer after the tree changed.
     void scheduleFrames();
     bool isDriving() const { return m_timer.isActive(); }
+    // Lets go of the picture of the last frame (its window rests): every
+    // paint draws the frame anew into it, so only the allocation goes.
+    void letGoOfFrame() { m_frame = QImage(); }
     int timerInterval() const { return m_timer.interval(); }
 
     // Whether the view is in a shown, exposed window (the "in a window" of live decorations).
@@ -64,7 +67,8 @@ private:
     static void renderInto(QImage& into, const Layer& root, double mediaTime, QSize pixels, double scale);
 
     std::shared_ptr<Layer> m_root;
-    // The last frame in the view's own pixels; kept while the view is shown.
+    // The last frame in the view's own pixels; kept while the view is shown
+    // and its window draws.
     QImage m_frame;
     FrameTimer m_timer;
     double m_frameRate = 0;

@@ -6,7 +6,10 @@
 #include "desktop/PanelState.h"
 #include "desktop/WidgetDesktopRoot.h"
 #include "host/TileContentShadow.h"
+#include "host/TileShapeClip.h"
+#include "host/TileView.h"
 #include "host/WidgetHostView.h"
+#include "model/WidgetRegistry.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/FreedPages.h"
 #include "platform/RootPicture.h"
@@ -120,51 +123,82 @@ struct RestingTile {
     }
 };
 
+// A full-bleed kind's content: rings of colour, cut to the tile's shape.
+class RingsView : public TileView {
+public:
+    void setEnvironment(const ViewEnvironment&) override {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QRadialGradient rings(rect().center(), width() / 5.0);
+        rings.setSpread(QGradient::RepeatSpread);
+        rings.setColorAt(0, QColor(200, 40, 60));
+        rings.setColorAt(1, QColor(40, 90, 220));
+        p.fillRect(rect(), rings);
+    }
+};
+
 } // namespace
 
-// At rest a window keeps no pixels and its tile no glass; between a minute's
-// paints it keeps its glass but no store. Whatever brings it back (a repaint
-// of a part, an expose of the window) draws all of it again, the same
-// picture as before it let go.
+// At rest a window keeps no pixels and its tile no glass (nor a tile cut to
+// its shape its coverage); between a minute's paints it keeps its glass but
+// no store. Whatever brings it back (a repaint of a part, an expose of the
+// window) draws all of it again, the same picture as before it let go.
 TEST(PanelRest, ATileThatRestedDrawsAsOneThatNeverRested)
 {
-    RestingTile t("battery");
-    ASSERT_TRUE(t.panel && t.root);
-    ASSERT_EQ(t.panel->backdrop().source(), PanelBackdrop::Source::root);
-    const QImage shown = t.grab();
-    ASSERT_FALSE(shown.isNull());
-    ASSERT_EQ(shown.size(), t.panel->size() * t.panel->devicePixelRatio());
-    WidgetHostView* host = t.root->host();
-    const auto cases = std::vector<std::pair<const char*, std::function<void()>>>{
-        {"a part of the content repainted", [&] { host->contentView()->update(QRect(4, 4, 10, 10)); }},
-        {"the window exposed",
-         [&] {
-             QExposeEvent expose{QRegion(t.panel->rect())};
-             QCoreApplication::sendEvent(t.panel->windowHandle(), &expose);
-         }},
-    };
-    for (const bool storeAlone : {false, true})
-        for (const auto& [what, repaint] : cases) {
-            SCOPED_TRACE(what);
-            SCOPED_TRACE(storeAlone ? "the store let go of alone" : "rested");
-            if (storeAlone)
-                ASSERT_TRUE(t.panel->rest().letGoOfStore());
-            else
-                t.panel->rest().rest();
-            EXPECT_EQ(t.panel->rest().resting(), !storeAlone);
-            EXPECT_EQ(t.panel->backingStore()->size(), QSize(0, 0));
-            EXPECT_TRUE(t.grab().isNull()) << "the store's pixels are given back";
-            EXPECT_EQ(host->keptGlassBytes() > 0, storeAlone) << "only a rest lets go of the glass";
-            const QImage drawn = t.after(repaint);
-            EXPECT_FALSE(t.panel->rest().resting());
-            EXPECT_EQ(t.panel->backingStore()->size(), t.panel->size());
-            EXPECT_EQ(drawn, shown);
-            if (const QString dir = qEnvironmentVariable("QVX_TEST_PICTURES"); !dir.isEmpty()) {
-                shown.save(dir + "/panel-rest-shown.png");
-                drawn.save(dir + QStringLiteral("/panel-rest-%1%2.png")
-                                     .arg(storeAlone ? "store-" : "", QString::fromLatin1(what).section(' ', 1, 1)));
+    WidgetRegistry::installViews("photos", [](WidgetSize, const ViewEnvironment&) -> TileView* { return new RingsView; });
+    for (const char* kind : {"battery", "photos"}) {
+        SCOPED_TRACE(kind);
+        RestingTile t(QString::fromLatin1(kind));
+        ASSERT_TRUE(t.panel && t.root);
+        ASSERT_EQ(t.panel->backdrop().source(), PanelBackdrop::Source::root);
+        const QImage shown = t.grab();
+        ASSERT_FALSE(shown.isNull());
+        ASSERT_EQ(shown.size(), t.panel->size() * t.panel->devicePixelRatio());
+        WidgetHostView* host = t.root->host();
+        auto* clip = qobject_cast<TileShapeClip*>(host->contentView()->graphicsEffect());
+        ASSERT_EQ(clip != nullptr, std::strcmp(kind, "photos") == 0);
+        const auto cases = std::vector<std::pair<const char*, std::function<void()>>>{
+            {"a part of the content repainted", [&] { host->contentView()->update(QRect(4, 4, 10, 10)); }},
+            {"the window exposed",
+             [&] {
+                 QExposeEvent expose{QRegion(t.panel->rect())};
+                 QCoreApplication::sendEvent(t.panel->windowHandle(), &expose);
+             }},
+        };
+        for (const bool storeAlone : {false, true})
+            for (const auto& [what, repaint] : cases) {
+                SCOPED_TRACE(what);
+                SCOPED_TRACE(storeAlone ? "the store let go of alone" : "rested");
+                if (storeAlone) {
+                    ASSERT_TRUE(t.panel->rest().letGoOfStore());
+                } else {
+                    t.panel->rest().rest();
+                    test::waitUntil([] { return false; }, 100);
+                    ASSERT_TRUE(t.panel->rest().resting()) << "letting go repaints nothing";
+                }
+                EXPECT_EQ(t.panel->rest().resting(), !storeAlone);
+                EXPECT_EQ(t.panel->backingStore()->size(), QSize(0, 0));
+                EXPECT_TRUE(t.grab().isNull()) << "the store's pixels are given back";
+                if (!storeAlone)
+                    EXPECT_EQ(host->keptGlassBytes(), 0);
+                else if (!clip) // a tile cut to its shape shows no glass of its own
+                    EXPECT_GT(host->keptGlassBytes(), 0) << "only a rest lets go of the glass";
+                const QImage drawn = t.after(repaint);
+                EXPECT_FALSE(t.panel->rest().resting());
+                EXPECT_EQ(t.panel->backingStore()->size(), t.panel->size());
+                EXPECT_EQ(drawn, shown);
+                if (const QString dir = qEnvironmentVariable("QVX_TEST_PICTURES"); !dir.isEmpty()) {
+                    shown.save(dir + QStringLiteral("/panel-rest-%1-shown.png").arg(QString::fromLatin1(kind)));
+                    drawn.save(dir + QStringLiteral("/panel-rest-%1-%2%3.png")
+                                         .arg(QString::fromLatin1(kind), storeAlone ? "store-" : "",
+                                              QString::fromLatin1(what).section(' ', 1, 1)));
+                }
             }
-        }
+    }
+    WidgetRegistry::installViews("photos", {});
 }
 
 // At rest the tile's content lets go of its kept pixels and its shadow too: a

@@ -143,6 +143,9 @@ void PomodoroView::showFrame()
     m_inFrame = false;
     if (!kept)
         update();
+    // Stopped, no frame follows to be told from this one: its paint draws it.
+    else if (!m_engine->running())
+        m_kept.drop();
 }
 
 void PomodoroView::redraw()

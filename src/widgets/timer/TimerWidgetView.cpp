@@ -178,6 +178,9 @@ void TimerWidgetView::showFrame()
     m_inFrame = false;
     if (!kept)
         update();
+    // Stopped, no frame follows to be told from this one: its paint draws it.
+    else if (m_paced && m_paced->paused())
+        m_kept.drop();
 }
 
 void TimerWidgetView::redraw()
