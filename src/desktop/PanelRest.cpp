@@ -62,7 +62,7 @@ public:
     {
         int every = 0;
         for (const PanelRest* r : std::as_const(m_watched))
-            every = every ? std::min(every, r->lookEveryMs()) : r->lookEveryMs();
+            every = every ? std::min(every, r->periodMs() / 3) : r->periodMs() / 3;
         every = std::max(every, 20);
         if (m_timer.isActive() && every == m_every)
             return;
@@ -91,32 +91,11 @@ private:
     int m_every = 0;
 };
 
-namespace {
-// The period a window must go without drawing before it rests; shorter only for tests.
-int restPeriodMs()
-{
-    static const int ms = [] {
-        bool ok = false;
-        const int set = qEnvironmentVariableIntValue("QVX_REST_PERIOD_MS", &ok);
-        return ok && set >= 300 ? set : 15000;
-    }();
-    return ms;
-}
-} // namespace
-
 PanelRest::PanelRest(QWidget* window, std::function<void()> letGo)
     : QObject(window)
     , m_window(window)
     , m_letGo(std::move(letGo))
-    , m_periodMs(restPeriodMs())
 {
-}
-
-int PanelRest::lookEveryMs() const
-{
-    // One on the minute's period is looked at as often as the others: its
-    // store goes soon after its minute's paint.
-    return std::min(m_periodMs, restPeriodMs()) / 3;
 }
 
 PanelRest::~PanelRest()
@@ -127,14 +106,12 @@ PanelRest::~PanelRest()
 
 void PanelRest::painted()
 {
-    if (std::exchange(m_resting, false) && m_rested.elapsed() < eachMinuteMs && !m_eachMinute) {
-        m_eachMinute = true;
+    if (std::exchange(m_resting, false) && m_rested.elapsed() < eachMinuteMs && m_periodMs < eachMinuteMs) {
         m_periodMs = eachMinuteMs;
         if (m_looked)
             RestClock::shared().restart();
     }
     m_paintedSince = true;
-    m_storeGone = false;
     if (!m_looked) {
         m_looked = true;
         m_quiet.start();
@@ -172,41 +149,10 @@ void PanelRest::look()
             dropDrawnPixels();
         return;
     }
-    // One that draws each minute lets go of its whole store between its
-    // minute's paints; others hand back the pages of its pixels.
-    if (!(m_eachMinute && letGoOfStore()) && !m_dropped)
+    if (!m_dropped)
         dropDrawnPixels();
     if (m_quiet.elapsed() >= m_periodMs)
         rest();
-}
-
-bool PanelRest::letGoOfStore()
-{
-    QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
-    if (m_storeGone || !handle || !m_window->isWindow() || m_window->paintingActive() || StraightFrames::flushWaiting())
-        return false;
-    dropStore(handle);
-    m_storeGone = true;
-    m_dropped = true;
-    m_seenKey = storeKey();
-    qCDebug(lcDesktop) << "A tile's window let go of its store until it draws again.";
-    return true;
-}
-
-void PanelRest::dropStore(QWindow* handle)
-{
-    // An empty store of no pixels: Qt finds its size differs from the
-    // window's at the next repaint and paints all of it into a store made
-    // anew, which it sends whole (on X without copying it first).
-    auto* store = new QBackingStore(handle);
-    replaceStore(m_window, store);
-    store->resize(QSize(0, 0));
-    // The pixels and pictures let go of lie amid the heap.
-    platform::FreedPages::handBackSoon();
-    if (m_exposes != handle) {
-        m_exposes = handle;
-        handle->installEventFilter(this);
-    }
 }
 
 bool PanelRest::dropDrawnPixels()
@@ -245,15 +191,25 @@ void PanelRest::rest()
     ++m_rests;
     if (m_letGo)
         m_letGo();
-    dropStore(handle);
+    // An empty store of no pixels: Qt finds its size differs from the
+    // window's at the next repaint and paints all of it into a store made anew.
+    auto* store = new QBackingStore(handle);
+    replaceStore(m_window, store);
+    store->resize(QSize(0, 0));
+    // The pixels and pictures let go of lie amid the heap.
+    platform::FreedPages::handBackSoon();
     qCDebug(lcDesktop) << "A tile's window at rest gave back its pixels.";
+    if (m_exposes != handle) {
+        m_exposes = handle;
+        handle->installEventFilter(this);
+    }
 }
 
 bool PanelRest::eventFilter(QObject* watched, QEvent* event)
 {
     // Qt only copies its store to an exposed window with nothing marked to
-    // repaint: without a store there is nothing to copy, so the window is marked.
-    if ((m_resting || m_storeGone) && event->type() == QEvent::Expose && m_window)
+    // repaint: at rest there is nothing to copy, so the window is marked.
+    if (m_resting && event->type() == QEvent::Expose && m_window)
         m_window->update();
     return QObject::eventFilter(watched, event);
 }

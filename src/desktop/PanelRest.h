@@ -18,13 +18,11 @@ namespace qv {
 // the freed pages go back to the system.
 // A window that draws within every period keeps everything, and one that
 // draws again within a minute of resting (a reading each minute) waits a
-// longer period from then on: making its pictures again each minute would
-// cost more than they are worth. Between its minute's paints it lets go of
-// its store alone, so that its next paint is a whole one from the pictures
-// kept. On X, where the server's copy of a window is what shows, any other
-// window that drew nothing between two looks hands back the pages of its
-// store's pixels (one that draws all the time once a minute): each repaint
-// draws all it sends anew. One
+// longer period from then on: a whole repaint each minute would cost more
+// than the pixels are worth. On X, where the server's copy of a window is
+// what shows, one that drew nothing between two looks already hands back the
+// pages of its store's pixels (one that draws all the time once a minute):
+// each repaint draws all it sends anew. One
 // clock looks at every window that drew, a few times a period: no wake-ups
 // of their own.
 class PanelRest : public QObject {
@@ -38,17 +36,12 @@ public:
     bool resting() const { return m_resting; }
     int rests() const { return m_rests; }
     int periodMs() const { return m_periodMs; }
-    // How often the clock looks at the window.
-    int lookEveryMs() const;
     // The period a window must go without drawing (tests).
     void setPeriod(int ms);
     // The period of a window that drew again within it after resting.
     static constexpr int eachMinuteMs = 75000;
     // Rests the window now, as a period without drawing does.
     void rest();
-    // Lets go of the store alone now, keeping what the content keeps, as a
-    // window on the minute's period does between its paints: true where it did.
-    bool letGoOfStore();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,8 +53,6 @@ private:
     qint64 storeKey() const;
     // Hands back the pages of the store's pixels: true where it did.
     bool dropDrawnPixels();
-    // Replaces the store with an empty one.
-    void dropStore(QWindow* handle);
 
     QPointer<QWidget> m_window;
     std::function<void()> m_letGo;
@@ -71,14 +62,12 @@ private:
     bool m_looked = false; // on the clock
     bool m_resting = false;
     bool m_dropped = false; // the store's pixels handed back since it last drew
-    bool m_storeGone = false; // the store let go of since it last drew, outside a rest
-    bool m_eachMinute = false; // drew again within a minute of resting
     QElapsedTimer m_droppedAt;
     static constexpr int dropEveryMs = 60000; // at most, for a window that draws between every two looks
     QPointer<QWindow> m_exposes; // the window whose exposes are watched
     int m_rests = 0;
     QElapsedTimer m_rested; // since the last rest
-    int m_periodMs;
+    int m_periodMs = 15000;
 };
 
 } // namespace qv

@@ -143,9 +143,9 @@ protected:
 } // namespace
 
 // At rest a window keeps no pixels and its tile no glass (nor a tile cut to
-// its shape its coverage); between a minute's paints it keeps its glass but
-// no store. Whatever brings it back (a repaint of a part, an expose of the
-// window) draws all of it again, the same picture as before it let go.
+// its shape its coverage). Whatever brings it back (a repaint of a part, an
+// expose of the window) draws all of it again, the same picture as before it
+// rested.
 TEST(PanelRest, ATileThatRestedDrawsAsOneThatNeverRested)
 {
     WidgetRegistry::installViews("photos", [](WidgetSize, const ViewEnvironment&) -> TileView* { return new RingsView; });
@@ -168,35 +168,24 @@ TEST(PanelRest, ATileThatRestedDrawsAsOneThatNeverRested)
                  QCoreApplication::sendEvent(t.panel->windowHandle(), &expose);
              }},
         };
-        for (const bool storeAlone : {false, true})
-            for (const auto& [what, repaint] : cases) {
-                SCOPED_TRACE(what);
-                SCOPED_TRACE(storeAlone ? "the store let go of alone" : "rested");
-                if (storeAlone) {
-                    ASSERT_TRUE(t.panel->rest().letGoOfStore());
-                } else {
-                    t.panel->rest().rest();
-                    test::waitUntil([] { return false; }, 100);
-                    ASSERT_TRUE(t.panel->rest().resting()) << "letting go repaints nothing";
-                }
-                EXPECT_EQ(t.panel->rest().resting(), !storeAlone);
-                EXPECT_EQ(t.panel->backingStore()->size(), QSize(0, 0));
-                EXPECT_TRUE(t.grab().isNull()) << "the store's pixels are given back";
-                if (!storeAlone)
-                    EXPECT_EQ(host->keptGlassBytes(), 0);
-                else if (!clip) // a tile cut to its shape shows no glass of its own
-                    EXPECT_GT(host->keptGlassBytes(), 0) << "only a rest lets go of the glass";
-                const QImage drawn = t.after(repaint);
-                EXPECT_FALSE(t.panel->rest().resting());
-                EXPECT_EQ(t.panel->backingStore()->size(), t.panel->size());
-                EXPECT_EQ(drawn, shown);
-                if (const QString dir = qEnvironmentVariable("QVX_TEST_PICTURES"); !dir.isEmpty()) {
-                    shown.save(dir + QStringLiteral("/panel-rest-%1-shown.png").arg(QString::fromLatin1(kind)));
-                    drawn.save(dir + QStringLiteral("/panel-rest-%1-%2%3.png")
-                                         .arg(QString::fromLatin1(kind), storeAlone ? "store-" : "",
-                                              QString::fromLatin1(what).section(' ', 1, 1)));
-                }
+        for (const auto& [what, repaint] : cases) {
+            SCOPED_TRACE(what);
+            t.panel->rest().rest();
+            test::waitUntil([] { return false; }, 100);
+            ASSERT_TRUE(t.panel->rest().resting()) << "letting go repaints nothing";
+            EXPECT_EQ(t.panel->backingStore()->size(), QSize(0, 0));
+            EXPECT_TRUE(t.grab().isNull()) << "the store's pixels are given back";
+            EXPECT_EQ(host->keptGlassBytes(), 0);
+            const QImage drawn = t.after(repaint);
+            EXPECT_FALSE(t.panel->rest().resting());
+            EXPECT_EQ(t.panel->backingStore()->size(), t.panel->size());
+            EXPECT_EQ(drawn, shown);
+            if (const QString dir = qEnvironmentVariable("QVX_TEST_PICTURES"); !dir.isEmpty()) {
+                shown.save(dir + QStringLiteral("/panel-rest-%1-shown.png").arg(QString::fromLatin1(kind)));
+                drawn.save(dir + QStringLiteral("/panel-rest-%1-%2.png")
+                                     .arg(QString::fromLatin1(kind), QString::fromLatin1(what).section(' ', 1, 1)));
             }
+        }
     }
     WidgetRegistry::installViews("photos", {});
 }
@@ -253,8 +242,7 @@ TEST(PanelRest, ATileChangedAtRestDrawsAsOneChangedWithoutResting)
 
 // A window rests only after a whole period without drawing: drawing within
 // it (Qt's paints, or pixels written into its store) keeps what it has. One
-// that draws again soon after resting waits the longer period from then on,
-// and lets go of its store alone as soon as a look finds it drew nothing.
+// that draws again soon after resting waits the longer period from then on.
 TEST(PanelRest, OnlyAWindowThatDrewNothingForAPeriodRests)
 {
     RestingTile t("battery");
@@ -279,13 +267,6 @@ TEST(PanelRest, OnlyAWindowThatDrewNothingForAPeriodRests)
     EXPECT_EQ(rest.periodMs(), PanelRest::eachMinuteMs);
     test::waitUntil([] { return false; }, 600);
     EXPECT_FALSE(rest.resting());
-    EXPECT_EQ(t.panel->backingStore()->size(), t.panel->size()) << "it drew since the last look";
-    // Looks every second: the first finds it drew, the next lets go of the store.
-    rest.setPeriod(3000);
-    EXPECT_TRUE(test::waitUntil([&] { return t.panel->backingStore()->size().isEmpty(); }, 2600));
-    EXPECT_FALSE(rest.resting());
-    EXPECT_EQ(rest.rests(), 1);
-    EXPECT_GT(t.root->host()->keptGlassBytes(), 0);
 }
 
 // A store's pixels handed back read clear, whole pages alone: the bytes that

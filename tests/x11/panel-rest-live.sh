@@ -17,8 +17,7 @@ source "$(dirname "$0")/shots.sh"
 source "$(dirname "$0")/one-tile.sh"
 place_one_tile "$starter" stickynote large '{"text": "At rest"}'
 
-# A rest after 8 s without drawing, not 15: looks every 2.7 s.
-QT_LOGGING_RULES="quorvane.desktop.debug=true" QVX_REST_PERIOD_MS=8000 start_on_desk
+QT_LOGGING_RULES="quorvane.desktop.debug=true" start_on_desk
 
 check "the tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 # The program's threads allocate from its main heap: none keeps a malloc
@@ -100,8 +99,8 @@ shot drawn "$inner"
 cover_half covered-drawn
 check "the other window covered half the drawn tile" yes "$(more_than "$(differ drawn covered-drawn)" 1000)"
 check "the uncovered tile is drawn as before" yes "$(exposed_as drawn)"
-# The window rests 8 to 11 s after it last drew.
-check "the tile's window rested" yes "$(logged "at rest gave back its pixels" 200)"
+# The window rests 15 to 30 s after it last drew.
+check "the tile's window rested" yes "$(logged "at rest gave back its pixels" 450)"
 shot rested "$inner"
 # A window of another program over half the tile (a tile covered whole is
 # drawn again when it shows), then gone: the tile is exposed with nothing
@@ -110,13 +109,6 @@ cover_half covered
 check "the other window covered half the tile" yes "$(more_than "$(differ rested covered)" 1000)"
 check "the exposed tile is drawn as before it rested" yes "$(exposed_as rested)"
 check "pixels that differ after the expose" 0 "$(differ rested exposed)"
-# Drawn again within a minute of resting, it reads as a tile drawing each
-# minute: it keeps its pictures and lets go of its store alone once a look
-# finds it drew nothing; an expose then draws it whole from them.
-check "the tile's window let go of its store" yes "$(logged "let go of its store until it draws again" 100)"
-cover_half covered-store
-check "the other window covered half the tile without a store" yes "$(more_than "$(differ rested covered-store)" 1000)"
-check "the tile exposed without a store is drawn as before" yes "$(exposed_as rested)"
 
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]
