@@ -1,6 +1,7 @@
 #include "desktop/DesktopController.h"
 
 #include "desktop/DesktopLog.h"
+#include "kit/Font.h"
 #include "layouts/ScreenTopologyWatcher.h"
 #include "model/GridStore.h"
 #include "platform/DesktopWindowSystem.h"
@@ -107,6 +108,7 @@ void DesktopController::show()
     // Code first run after the release maps the pages around it for good.
     if (!std::exchange(m_startupCodeReleasing, true))
         QTimer::singleShot(startupCodeReleaseMs, this, [] {
+            kit::letGoOfTexts();
             const qint64 bytes = platform::ResidentCode::release();
             qCInfo(lcDesktop, "start-up code released: %lld KB advised", static_cast<long long>(bytes >> 10));
         });

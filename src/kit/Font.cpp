@@ -1,7 +1,9 @@
 #include "kit/Font.h"
 
 #include "kit/Lanes.h"
+#include "kit/SymbolLibrary.h"
 
+#include <QtCore/QThreadPool>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QGlyphRun>
@@ -629,6 +631,33 @@ qreal viewAdvance(const ResolvedFont& rf, QStringView text, bool monoDigits)
 qreal textAdvance(const ResolvedFont& rf, const QString& text, bool monoDigits)
 {
     return viewAdvance(rf, text, monoDigits);
+}
+
+namespace {
+
+void letGoOfThisThreadsTexts()
+{
+    // Laid lines and symbols hold the engines and glyphs they were shaped
+    // and drawn with: they go, with Qt's font cache of this thread.
+    shapedCache().clear();
+    letGoOfLaidSymbols();
+    QFont::cleanup();
+    // The kept fonts load their engines anew now, between two paints: left
+    // to their next drawing, those drawn only at a new minute would be
+    // made again then.
+    for (const auto& [key, entry] : fonts().map)
+        entry->metrics->ascent();
+    loadSymbolFontsAgain();
+}
+
+} // namespace
+
+void letGoOfTexts()
+{
+    letGoOfThisThreadsTexts();
+    // The paint pool's thread keeps fonts and engines of its own; it takes
+    // this between two pictures.
+    QThreadPool::globalInstance()->start(letGoOfThisThreadsTexts);
 }
 
 int keptTextLines()

@@ -94,6 +94,11 @@ qreal viewAdvance(const ResolvedFont& rf, QStringView text, bool monoDigits);
 // is blended from its glyphs' coverage kept from Qt's drawing, where that
 // gives Qt's very pixels.
 void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text, const QPointF& baseline);
+// Lets go of the laid lines and symbols and of every font engine and glyph
+// Qt keeps, on this thread and on the paint pool's; the kept fonts load their
+// engines again at once, and only the glyphs drawn afterwards are made again.
+// Called on the main thread between paints.
+void letGoOfTexts();
 // How many lines drawTextLine blended from kept coverage on this thread
 // (tests, benchmarks).
 int keptTextLines();

@@ -500,13 +500,16 @@ Drops dropsOf(const QString& name)
 // loaded. Qt's font cache drops an engine nobody holds once it is over its
 // budget, and a desktop of many tiles is: a symbol drawn only at a new minute
 // then made its engine again through fontconfig every minute.
+struct KeptSymbolFont {
+    QFont font;
+    std::unique_ptr<QFontMetricsF> metrics; // holds the engine in use
+};
+thread_local std::unordered_map<int, KeptSymbolFont> t_keptFonts;
+
 QFont keptFont(const QString& family, int pixel)
 {
-    struct Kept {
-        QFont font;
-        std::unique_ptr<QFontMetricsF> metrics; // holds the engine in use
-    };
-    thread_local std::unordered_map<int, Kept> kept;
+    using Kept = KeptSymbolFont;
+    auto& kept = t_keptFonts;
     thread_local QString keptFamily;
     if (family != keptFamily) {
         kept.clear();
@@ -546,15 +549,8 @@ std::optional<QGlyphRun> mappedGlyph(const QFont& font, const QString& glyph)
     return run;
 }
 
-// Draws `glyph` centred in the square of `pixel` at the origin as
-// QPainter::drawText(rect, Qt::AlignCenter, glyph) lays and draws it, from a
-// line laid once and kept (per thread, as Qt's font engines are, bounded):
-// laying the one glyph again cost a symbol most of its paint. A glyph of the
-// font's map is kept as that glyph alone, drawn where the line draws it, on
-// Qt's raster engine (other engines, which record what is drawn, are given
-// the line).
-void drawCentredGlyph(QPainter& painter, const QFont& font, const QString& glyph, int pixel)
-{
+// Laid symbols by size, glyph, direction and engine kind (per thread, bounded).
+struct CentredGlyphs {
     struct Laid {
         std::unique_ptr<QTextLayout> layout; // or the glyph alone:
         std::optional<QGlyphRun> run;
@@ -573,7 +569,22 @@ void drawCentredGlyph(QPainter& painter, const QFont& font, const QString& glyph
             return qHash(k.glyph) ^ size_t(k.pixel) * 1000003u ^ size_t(k.direction) << 29 ^ size_t(k.raster) << 30;
         }
     };
-    thread_local std::unordered_map<Key, Laid, KeyHash> laid;
+    std::unordered_map<Key, Laid, KeyHash> laid;
+};
+thread_local CentredGlyphs t_centred;
+
+// Draws `glyph` centred in the square of `pixel` at the origin as
+// QPainter::drawText(rect, Qt::AlignCenter, glyph) lays and draws it, from a
+// line laid once and kept (per thread, as Qt's font engines are, bounded):
+// laying the one glyph again cost a symbol most of its paint. A glyph of the
+// font's map is kept as that glyph alone, drawn where the line draws it, on
+// Qt's raster engine (other engines, which record what is drawn, are given
+// the line).
+void drawCentredGlyph(QPainter& painter, const QFont& font, const QString& glyph, int pixel)
+{
+    using Laid = CentredGlyphs::Laid;
+    using Key = CentredGlyphs::Key;
+    auto& laid = t_centred.laid;
     const QPaintEngine* engine = painter.paintEngine();
     const bool raster = engine && engine->type() == QPaintEngine::Raster;
     Key key{pixel, glyph, painter.layoutDirection(), raster};
@@ -747,6 +758,17 @@ QString findFontFile()
 }
 
 } // namespace
+
+void letGoOfLaidSymbols()
+{
+    t_centred.laid.clear();
+}
+
+void loadSymbolFontsAgain()
+{
+    for (const auto& [pixel, kept] : t_keptFonts)
+        kept.metrics->leading();
+}
 
 SymbolLibrary& SymbolLibrary::instance()
 {

@@ -56,6 +56,12 @@ private:
     QSet<QString> m_reported;
 };
 
+// Lets go of this thread's laid symbols, which hold the engines they were
+// drawn with; once Qt's fonts are let go, loads the kept symbol fonts'
+// engines again (kit::letGoOfTexts).
+void letGoOfLaidSymbols();
+void loadSymbolFontsAgain();
+
 } // namespace qv
 
 namespace qv::kit {

@@ -1,6 +1,7 @@
 #include "kit/Kit.h"
 #include "kit/Nodes.h"
 
+#include <QtCore/QThreadPool>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -836,6 +837,55 @@ TEST(KitText, OnlyLinesDrawnAgainAreKept)
         seen.push_back(keptTextLineCount());
     }).join();
     EXPECT_EQ(seen, (std::vector<size_t>{0, 1, 1}));
+}
+
+// Once the laid lines and symbols and Qt's engines are let go, texts
+// draw Qt's very pixels again, on the main thread and the paint pool's, and
+// a font the caller still holds draws as it did; the lines are no longer
+// kept (the first drawing after is Qt's own again).
+TEST(KitText, TextsLetGoDrawAsBeforeOnEveryThread)
+{
+    const Font fonts[] = {Font::system(11, Weight::Semibold), Font::system(17.5).tracking(0.5)};
+    const QFont held(QStringLiteral("DejaVu Sans"), 12);
+    const auto draw = [&] {
+        QImage image(220, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        qreal y = 20;
+        for (const Font& font : fonts) {
+            const ResolvedFont rf = resolveFont(font);
+            p.setFont(*rf.font);
+            p.setPen(QColor(255, 255, 255, 220));
+            drawTextLine(p, rf, QStringLiteral("Wednesday 21 \u2013 12.3 KB/s"), QPointF(3.5, y));
+            y += 30;
+        }
+        p.setFont(held);
+        p.drawText(QPointF(3, y), QStringLiteral("held 09:41"));
+        SymbolLibrary::instance().draw(p, QStringLiteral("cloud.sun.rain.fill"), QRectF(180, 10, 30, 30), QBrush(Qt::white));
+        return image;
+    };
+    const auto inPool = [&] {
+        QImage out;
+        QThreadPool::globalInstance()->start([&] { out = draw(); });
+        QThreadPool::globalInstance()->waitForDone();
+        return out;
+    };
+    const QImage want = draw(), wantInPool = inPool();
+    ASSERT_TRUE(draw() == want);
+    const int kept = keptTextLines();
+    ASSERT_TRUE(draw() == want);
+    ASSERT_EQ(keptTextLines() - kept, 2) << "the lines drawn a third time are laid from their coverage";
+    for (int round = 0; round < 2; ++round) {
+        letGoOfTexts();
+        QThreadPool::globalInstance()->waitForDone();
+        const int before = keptTextLines();
+        EXPECT_TRUE(draw() == want) << "round " << round;
+        EXPECT_EQ(keptTextLines(), before) << "round " << round;
+        EXPECT_TRUE(inPool() == wantInPool) << "round " << round;
+        EXPECT_TRUE(inPool() == wantInPool) << "round " << round;
+    }
+    EXPECT_TRUE(wantInPool == want);
 }
 
 // A kept tree whose texts change in place lays out and paints as a fresh tree

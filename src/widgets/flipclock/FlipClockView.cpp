@@ -350,6 +350,9 @@ void FlipClockView::paintEvent(QPaintEvent*)
     const double rowW = dateColumn ? boardW + 12 + 58 : boardW;
     const double spacing = 0.14 * ch;
     const LineFonts& fonts = lineFonts(ch);
+    // The digits' font is asked again at every paint: once the desktop lets
+    // go of Qt's font engines, it holds its engine again only when next asked.
+    QFontMetricsF(fonts.digit).ascent();
     const QFont& dateFont = fonts.date;
     const QFont& meridiemFont = fonts.meridiem;
     const double dateH = fonts.dateHeight;

@@ -66,11 +66,12 @@ void SimpleClockView::paintEvent(QPaintEvent*)
     SimpleClockFace f = face(now);
     // Held, so that their engines stay loaded from one minute to the next
     // (one let go is dropped from Qt's cache and loaded again at the next).
-    if (QList<QFont> fonts = f.heldFonts(size()); fonts != m_heldFonts) {
+    // Asked at every paint: once the desktop lets go of Qt's font engines, a
+    // held font holds its engine again only when next asked.
+    if (QList<QFont> fonts = f.heldFonts(size()); fonts != m_heldFonts)
         m_heldFonts = std::move(fonts);
-        for (const QFont& font : std::as_const(m_heldFonts))
-            QFontMetricsF(font).ascent();
-    }
+    for (const QFont& font : std::as_const(m_heldFonts))
+        QFontMetricsF(font).ascent();
     if (keepsOutline())
         f.keepOutlineIn(&m_outline);
     QPainter p(this);
