@@ -15,6 +15,18 @@ Layout::Layout() : d(std::make_unique<LayoutData>()) {}
 void Layout::run(const View& root, const QSizeF& size, const Env& env)
 {
     m_root = root;
+    layAfresh(size, env);
+}
+
+void Layout::run(View&& root, const QSizeF& size, const Env& env)
+{
+    m_root = std::move(root);
+    layAfresh(size, env);
+    d->fitToSize();
+}
+
+void Layout::layAfresh(const QSizeF& size, const Env& env)
+{
     m_env = env;
     m_size = size;
     m_texts.reset();

@@ -37,6 +37,9 @@ public:
     // Proposes `size` to the root, which chooses its own size and is centred.
     // Sizes that are not finite or not positive lay out in an empty tile.
     void run(const View& root, const QSizeF& size, const Env& env = Env());
+    // The same for a tree built for this layout alone (a temporary): its
+    // records are held at their count, for as long as the tile shows.
+    void run(View&& root, const QSizeF& size, const Env& env = Env());
     // Paints the laid-out tree with the tile's top-left corner at the painter's origin.
     void paint(QPainter& painter) const;
     // The same for a painter that is ended straight after: its state is not
@@ -116,6 +119,7 @@ public:
     std::optional<qreal> textScale(const QString& id) const;
 
 private:
+    void layAfresh(const QSizeF& size, const Env& env);
     void lay();
     // The record of the first text inside the node with `id`, or -1.
     int firstText(const QString& id) const;

@@ -63,6 +63,9 @@ public:
     int child(int parent, const Node* node, const Proposal& p, const Measured& m, QPointF pos, const Env& env);
     TextLines& newText(int rec);
     void addId(const QString& id, int rec);
+    // Holds the records laid at their count: a tree laid again alike adds
+    // as many, so no buffer grows then.
+    void fitToSize();
 
 private:
     int add(int parent, const Node* node, const Proposal& p, const Measured& m, QPointF pos);

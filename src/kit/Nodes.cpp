@@ -181,6 +181,20 @@ TextLines& LayoutData::newText(int rec)
     return t;
 }
 
+void LayoutData::fitToSize()
+{
+    if (recs.capacity() > recs.size())
+        recs.shrink_to_fit();
+    if (texts.size() > textCount || texts.capacity() > texts.size()) {
+        texts.resize(textCount);
+        texts.shrink_to_fit();
+    }
+    if (ids.size() > idCount || ids.capacity() > ids.size()) {
+        ids.resize(idCount);
+        ids.shrink_to_fit();
+    }
+}
+
 void LayoutData::addId(const QString& id, int rec)
 {
     if (idCount == ids.size())
