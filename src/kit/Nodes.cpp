@@ -411,6 +411,15 @@ bool Node::measuresAsItKept(const Env& env) const
     return alike;
 }
 
+void Node::letGoOfMeasures() const
+{
+    if (MeasureCache* kept = keptMeasures())
+        kept->release();
+    // Measured again from here, it cannot answer as it kept.
+    m_dropped = true;
+    letGoWithin();
+}
+
 void Node::place(LayoutData&, int, const Proposal&, const Measured&, const Env&) const {}
 
 void Node::paint(PaintCtx& ctx, int rec, const Env& env) const
