@@ -30,6 +30,11 @@ protected:
     {
         return Measured{QSizeF(offered(p.w), offered(p.h)), 0, 0};
     }
+    void letGoWithin() const override
+    {
+        for (const auto& built : m_built)
+            letGoOf(built.second);
+    }
 
 private:
     // The records of a layout point into what was built, so every content
@@ -68,6 +73,7 @@ protected:
         const View& content = built();
         return content.isEmpty() ? Measured{} : content.node()->measure(p, env);
     }
+    void letGoWithin() const override { letGoOf(m_view); }
 
 private:
     const View& built() const
@@ -112,6 +118,11 @@ protected:
         if (!m_arrangement)
             return {};
         return Measured{m_arrangement->sizeThatFits(p.w, p.h, children(env)), 0, 0};
+    }
+    void letGoWithin() const override
+    {
+        for (const View& c : m_children)
+            letGoOf(c);
     }
 
 private:

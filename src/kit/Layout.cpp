@@ -14,7 +14,23 @@ Layout::Layout() : d(std::make_unique<LayoutData>()) {}
 
 void Layout::run(const View& root, const QSizeF& size, const Env& env)
 {
+    m_letGo.store(false, std::memory_order_relaxed);
     m_root = root;
+    layAfresh(size, env);
+}
+
+void Layout::run(View&& root, const QSizeF& size, const Env& env)
+{
+    m_root = std::move(root);
+    layAfresh(size, env);
+    d->fitToSize();
+    // At the first paint, when the caller's temporaries no longer hold parts
+    // of the tree: what only the tree holds is then known.
+    m_letGo.store(!m_keepsMeasures && !m_root.isEmpty(), std::memory_order_relaxed);
+}
+
+void Layout::layAfresh(const QSizeF& size, const Env& env)
+{
     m_env = env;
     m_size = size;
     m_texts.reset();
@@ -48,6 +64,8 @@ void Layout::paintAsLast(QPainter& painter) const
 {
     if (d->recs.empty())
         return;
+    if (m_letGo.load(std::memory_order_relaxed) && m_letGo.exchange(false) && m_root.node().use_count() == 1)
+        m_root.node()->letGoOfMeasures();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     painter.setBrush(Qt::NoBrush);
     PaintCtx ctx{painter, *d, m_cullMargin};
@@ -315,6 +333,8 @@ std::vector<QRectF> Layout::placesOfParts(const std::function<bool(const Animate
 
 std::optional<QRegion> Layout::setTexts(const std::vector<TextEdit>& edits)
 {
+    m_keepsMeasures = true;
+    m_letGo.store(false, std::memory_order_relaxed);
     if (m_root.isEmpty() || d->recs.empty())
         return std::nullopt;
     if (!m_texts) {

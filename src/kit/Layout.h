@@ -6,6 +6,7 @@
 #include <QtCore/QRectF>
 #include <QtGui/QRegion>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,11 @@ public:
     // Proposes `size` to the root, which chooses its own size and is centred.
     // Sizes that are not finite or not positive lay out in an empty tile.
     void run(const View& root, const QSizeF& size, const Env& env = Env());
+    // The same for a tree built for this layout alone (a temporary): its
+    // records are held at their count, and at its first paint the nodes only
+    // it holds let go of the sizes they measured, which nothing asks again
+    // (a layout that has been given setTexts keeps them from then on).
+    void run(View&& root, const QSizeF& size, const Env& env = Env());
     // Paints the laid-out tree with the tile's top-left corner at the painter's origin.
     void paint(QPainter& painter) const;
     // The same for a painter that is ended straight after: its state is not
@@ -116,6 +122,7 @@ public:
     std::optional<qreal> textScale(const QString& id) const;
 
 private:
+    void layAfresh(const QSizeF& size, const Env& env);
     void lay();
     // The record of the first text inside the node with `id`, or -1.
     int firstText(const QString& id) const;
@@ -129,6 +136,11 @@ private:
     Env m_env;
     QSizeF m_size;
     qreal m_cullMargin = 0;
+    // Set by setTexts: its trees are laid again, from the sizes they kept.
+    bool m_keepsMeasures = false;
+    // A tree of its own laid and not painted since: its nodes let go of
+    // their sizes at the first paint.
+    mutable std::atomic<bool> m_letGo = false;
 };
 
 // One-shot layout and paint of `view` into `bounds`.

@@ -63,6 +63,9 @@ public:
     int child(int parent, const Node* node, const Proposal& p, const Measured& m, QPointF pos, const Env& env);
     TextLines& newText(int rec);
     void addId(const QString& id, int rec);
+    // Holds the records laid at their count: a tree laid again alike adds
+    // as many, so no buffer grows then.
+    void fitToSize();
 
 private:
     int add(int parent, const Node* node, const Proposal& p, const Measured& m, QPointF pos);
@@ -138,6 +141,11 @@ struct MeasureCache {
         next = quint8((next + 1) % kSize);
         count = quint8(std::min<int>(count + 1, kSize));
     }
+    void release()
+    {
+        entries.reset();
+        count = next = capacity = 0;
+    }
 
     std::unique_ptr<Entry[]> entries;
     quint8 count = 0, next = 0, capacity = 0;
@@ -200,10 +208,23 @@ public:
     // all asked in `env` and none dropped for room: what holds it then
     // measures as it did. It keeps the new sizes either way.
     bool measuresAsItKept(const Env& env) const;
+    // Lets go of what this node and the content only it holds kept of their
+    // measuring, once a tree laid for one layout alone is laid: it is not
+    // measured again, and a tile keeps its tree for as long as it shows.
+    // Content another view also holds keeps its sizes for its next layout.
+    void letGoOfMeasures() const;
 
 protected:
     virtual Measured measureImpl(const Proposal& p, const Env& env) const = 0;
     virtual void forgetKept() const {}
+    // Lets go of what a node keeps beside its sizes, and of its content's
+    // measures through letGoOf.
+    virtual void letGoWithin() const {}
+    static void letGoOf(const View& content)
+    {
+        if (!content.isEmpty() && content.node().use_count() == 1)
+            content.node()->letGoOfMeasures();
+    }
     // Where this node keeps the sizes it measured; none for a node that
     // measures as its content (or nothing at all).
     virtual MeasureCache* keptMeasures() const { return nullptr; }
@@ -232,6 +253,7 @@ public:
 
 protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
+    void letGoWithin() const override { letGoOf(content); }
 };
 
 // A node of `Base` that keeps the sizes it measured.

@@ -181,6 +181,20 @@ TextLines& LayoutData::newText(int rec)
     return t;
 }
 
+void LayoutData::fitToSize()
+{
+    if (recs.capacity() > recs.size())
+        recs.shrink_to_fit();
+    if (texts.size() > textCount || texts.capacity() > texts.size()) {
+        texts.resize(textCount);
+        texts.shrink_to_fit();
+    }
+    if (ids.size() > idCount || ids.capacity() > ids.size()) {
+        ids.resize(idCount);
+        ids.shrink_to_fit();
+    }
+}
+
 void LayoutData::addId(const QString& id, int rec)
 {
     if (idCount == ids.size())
@@ -395,6 +409,15 @@ bool Node::measuresAsItKept(const Env& env) const
             && m.first == e.m.first && m.last == e.m.last;
     }
     return alike;
+}
+
+void Node::letGoOfMeasures() const
+{
+    if (MeasureCache* kept = keptMeasures())
+        kept->release();
+    // Measured again from here, it cannot answer as it kept.
+    m_dropped = true;
+    letGoWithin();
 }
 
 void Node::place(LayoutData&, int, const Proposal&, const Measured&, const Env&) const {}

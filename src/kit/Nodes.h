@@ -30,6 +30,12 @@ public:
 protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
     void forgetKept() const override { m_kept.kept.reset(); }
+    void letGoWithin() const override
+    {
+        m_kept.kept.reset();
+        for (const View& c : children)
+            letGoOf(c);
+    }
 
 private:
     struct Geom {
@@ -198,6 +204,11 @@ public:
 
 protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
+    void letGoWithin() const override
+    {
+        for (const View& c : children)
+            letGoOf(c);
+    }
 
 private:
     const Node* choose(const Proposal& p, const Env& env) const;
@@ -282,6 +293,13 @@ public:
     View decoration;
     Alignment align;
     bool behind;
+
+protected:
+    void letGoWithin() const override
+    {
+        WrapNode::letGoWithin();
+        letGoOf(decoration);
+    }
 };
 
 class OpacityNode final : public WrapNode {

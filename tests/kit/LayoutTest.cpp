@@ -1006,6 +1006,44 @@ TEST(KitText, TextsChangedInPlaceLayOutAsAFreshTree)
     }
 }
 
+// A tree laid for one layout alone lets go of its nodes' sizes at its first
+// paint, as nothing measures them again, while content the caller also holds
+// keeps them for its next layout; a text changed in place afterwards is laid
+// as in a fresh tree all the same.
+TEST(KitLayout, ATreeOfItsOwnLetsGoOfItsSizesOnceDrawnButNotContentHeldElsewhere)
+{
+    struct Counted final : Arrangement {
+        mutable int asked = 0;
+        QSizeF sizeThatFits(qreal, qreal, const std::vector<Child>&) const override
+        {
+            ++asked;
+            return {30, 12};
+        }
+        std::vector<Place> place(const QSizeF&, const std::vector<Child>&) const override { return {}; }
+    };
+    const auto sharedCount = std::make_shared<Counted>(), ownCount = std::make_shared<Counted>();
+    const View shared = Arranged({}, sharedCount);
+    const auto tree = [&](const QString& text) {
+        return VStack({shared.frame(40, 20), Arranged({}, ownCount).frame(40, 20), Text(text).id("t")});
+    };
+    const QString longer = QStringLiteral("a longer text\nof two lines");
+    Layout fresh;
+    fresh.run(tree(longer), kTile);
+    for (const bool drawn : {false, true}) {
+        Layout layout;
+        layout.run(tree("1"), kTile);
+        if (drawn)
+            paint(layout);
+        const int sharedBefore = sharedCount->asked, ownBefore = ownCount->asked;
+        ASSERT_TRUE(layout.setTexts({{"t", longer}}));
+        EXPECT_EQ(sharedCount->asked, sharedBefore) << drawn;
+        EXPECT_EQ(ownCount->asked > ownBefore, drawn);
+        EXPECT_EQ(layout.frame("t"), fresh.frame("t")) << drawn;
+        EXPECT_EQ(layout.textLines("t"), fresh.textLines("t")) << drawn;
+        EXPECT_TRUE(paint(layout) == paint(fresh)) << drawn;
+    }
+}
+
 // A text retexted in place keeps what it shows when other texts are changed
 // by id later, whether that lays the tree again or not, and an edit back to
 // the string it had before the retext is laid.
