@@ -147,8 +147,6 @@ AdvanceCache& advanceCache()
     return c;
 }
 
-// Kept from the first measure: a text met once is measured several times
-// within its paint, so keeping it only when met again would measure it twice.
 qreal shapedAdvance(const QFontMetricsF* metrics, QStringView text)
 {
     AdvanceCache& c = advanceCache();
@@ -202,40 +200,10 @@ struct Shaped {
 using ShapedCache = std::unordered_map<ShapedKey, Shaped, ShapedKeyHash>;
 constexpr size_t kShapedLimit = 256;
 
-// Most lines drawn once are never drawn again (a clock's passing seconds):
-// the shaped lines are kept from their second sighting, the first noted only
-// by its hash here. A note lost to another line's is taken again at the next.
-class Sightings {
-public:
-    // Whether `hash` was noted since its slot last changed hands; notes it.
-    bool seenBefore(size_t hash)
-    {
-        quint32& slot = m_tags[hash % m_tags.size()];
-        const auto tag = quint32(quint64(hash) >> 32) | 1u;
-        if (slot == tag)
-            return true;
-        slot = tag;
-        return false;
-    }
-
-private:
-    std::array<quint32, 509> m_tags{};
-};
-
-struct ShapedLines {
-    ShapedCache map;
-    Sightings seen;
-};
-
-ShapedLines& shapedLines()
-{
-    thread_local ShapedLines l;
-    return l;
-}
-
 ShapedCache& shapedCache()
 {
-    return shapedLines().map;
+    thread_local ShapedCache c;
+    return c;
 }
 
 // QTextLayout breaks lines at separators and lays tabs at stops, which a
@@ -665,11 +633,6 @@ int keptTextLines()
     return t_keptLines;
 }
 
-size_t keptTextLineCount()
-{
-    return shapedCache().size();
-}
-
 namespace {
 
 // The pens last given to texts on this thread, held so that their data
@@ -726,11 +689,12 @@ void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text
         painter.drawText(baseline, text);
         return;
     }
-    ShapedLines& lines = shapedLines();
-    ShapedCache& c = lines.map;
+    ShapedCache& c = shapedCache();
     ShapedKey key{rf.font, painter.layoutDirection(), text};
     auto it = c.find(key);
     if (it == c.end()) {
+        if (c.size() >= kShapedLimit)
+            c.clear();
         auto laid = std::make_unique<QTextLayout>(text, *rf.font);
         QTextOption option;
         option.setTextDirection(key.direction);
@@ -744,13 +708,6 @@ void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text
             painter.drawText(baseline, text);
             return;
         }
-        // Met for the first time: drawn as a kept line draws, and let go.
-        if (!lines.seen.seenBefore(ShapedKeyHash{}(key))) {
-            line.draw(&painter, QPointF(baseline.x(), baseline.y() - line.ascent()));
-            return;
-        }
-        if (c.size() >= kShapedLimit)
-            c.clear();
         const qreal ascent = line.ascent();
         it = c.emplace(std::move(key), Shaped{std::move(laid), ascent, {}}).first;
     }

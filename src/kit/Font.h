@@ -102,8 +102,6 @@ void letGoOfTexts();
 // How many lines drawTextLine blended from kept coverage on this thread
 // (tests, benchmarks).
 int keptTextLines();
-// How many shaped lines this thread keeps (tests, benchmarks).
-size_t keptTextLineCount();
 
 // QPainter::setPen(colour) with a pen of that colour kept on this thread:
 // Qt makes a pen and its brush at each setPen(QColor), even an unchanged one.

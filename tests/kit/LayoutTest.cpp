@@ -12,7 +12,6 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <thread>
 
 using namespace qv::kit;
 
@@ -689,8 +688,7 @@ TEST(KitText, AKeptShapedLineDrawsWhatDrawTextDraws)
                     for (int look = 0; look < 4; ++look) {
                         const int line = look == 1 ? 2 : 0;
                         const QImage want = draw(false, rf, text, k, x, line, look);
-                        // Met once, kept from the second drawing, drawn from the cache at the third.
-                        for (int round = 0; round < 3; ++round) {
+                        for (int round = 0; round < 2; ++round) {
                             ASSERT_TRUE(draw(true, rf, text, k, x, line, look) == want)
                                 << text.toStdString() << " size " << font.size() << " scale " << k << " x " << x
                                 << " look " << look << " round " << round;
@@ -794,49 +792,15 @@ TEST(KitText, ALineDrawnAgainFromItsCoverageIsQtsOwnDrawing)
                 p.drawText(c.at, c.text);
             return image;
         };
-        // Met twice elsewhere first, so the line is kept whatever the cases before drew.
-        for (int meet = 0; meet < 2; ++meet) {
-            QImage elsewhere(40, 40, QImage::Format_ARGB32_Premultiplied);
-            QPainter p(&elsewhere);
-            p.setLayoutDirection(c.direction);
-            drawTextLine(p, rf, c.text, QPointF(0, 20));
-        }
         const int before = keptTextLines();
         for (int kind = 0; kind < 3; ++kind) {
             const QImage want = draw(false, kind);
             for (int round = 0; round < 3; ++round)
                 ASSERT_TRUE(draw(true, kind) == want) << c.name << " over " << kind << " round " << round;
         }
-        // Seen once at its place, then taken and laid at every later drawing.
+        // Seen once, then taken and laid at every later drawing.
         EXPECT_EQ(keptTextLines() - before, c.keeps ? 8 : 0) << c.name;
     }
-}
-
-// Lines drawn once (a clock's passing seconds) are not kept; a line drawn
-// again is, and stays kept however many lines pass once.
-TEST(KitText, OnlyLinesDrawnAgainAreKept)
-{
-    std::vector<size_t> seen;
-    // A thread of its own: its caches start empty.
-    std::thread([&] {
-        const ResolvedFont rf = resolveFont(Font::system(13));
-        QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setPen(Qt::white);
-        const auto meet = [&](const QString& text) { drawTextLine(p, rf, text, QPointF(2, 20)); };
-        meet("Battery 80 %");
-        seen.push_back(keptTextLineCount());
-        meet("Battery 80 %");
-        seen.push_back(keptTextLineCount());
-        for (int s = 0; s < 3000; ++s) {
-            meet(QStringLiteral("12:%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0')));
-            if (s % 10 == 0)
-                meet("Battery 80 %");
-        }
-        seen.push_back(keptTextLineCount());
-    }).join();
-    EXPECT_EQ(seen, (std::vector<size_t>{0, 1, 1}));
 }
 
 // Once the laid lines and symbols and Qt's engines are let go, texts
