@@ -1066,9 +1066,12 @@ void CalendarWidgetView::relayout()
         l.motion = &m_motion;
         l.slideSide = m_monthStep * (layoutDirection() == Qt::RightToLeft ? -1 : 1);
     }
-    l.heightOf = [this](const View& v, double width) {
-        m_measure.run(v.fixedSize(Axes::Vertical), QSizeF(width, 1e6));
-        return m_measure.rootRect().height();
+    // A layout of its own each time: one kept would hold the tree it measured,
+    // which shares its views with the body, past the body's first paint.
+    l.heightOf = [](const View& v, double width) {
+        kit::Layout measure;
+        measure.run(v.fixedSize(Axes::Vertical), QSizeF(width, 1e6));
+        return measure.rootRect().height();
     };
     l.frames = &m_layout;
     m_cellDays.clear();

@@ -102,7 +102,6 @@ private:
     DrawnButtonArea* m_return = nullptr;
     DrawnButtonArea* m_chip = nullptr;
     DrawnButtonArea* m_grid = nullptr;
-    kit::Layout m_measure;
 };
 
 } // namespace qv

@@ -27,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTextObject>
 #include <gtest/gtest.h>
 #include <memory>
@@ -125,9 +126,23 @@ TEST(ConfigWindowChrome, EveryPaneTakesTheNewChromeInPlace)
             switched->takeChrome(Theme::windowChrome(toDark, false));
             QCoreApplication::processEvents();
             std::unique_ptr<ConfigWindowRoot> made = make(toDark);
-            const QImage a = switched->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            const QImage b = made->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            const QStringList left = differing(switched.get(), a, b);
+            // Live tiles move on between the two pictures (a minute's turn, a
+            // refracted wallpaper still on its way): a difference that a
+            // moment settles is theirs, one that stays is the chrome's.
+            QStringList left;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                if (attempt > 0) {
+                    QElapsedTimer wait;
+                    wait.start();
+                    while (wait.elapsed() < 300)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                }
+                const QImage a = switched->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QImage b = made->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                left = differing(switched.get(), a, b);
+                if (left.isEmpty())
+                    break;
+            }
             EXPECT_TRUE(left.isEmpty()) << "@@ " << name.toStdString() << (toDark ? " to dark\n" : " to light\n")
                                         << left.join(QLatin1Char('\n')).toStdString();
         }
