@@ -6,7 +6,9 @@
 # image puts a second, the pixels sent a second (and KB), the pixels among
 # them that differ from what the window showed, and the area of the box
 # around those in each put: where the box is far below what is sent, the
-# window is flushed more than its pixels change. Frames put straight
+# window is flushed more than its pixels change; and the flush buffer the
+# window's store holds at the end (Qt copies every put that is not the whole
+# store into it, and it keeps its largest size). Frames put straight
 # (platform::WindowPixels) are not counted: they skip Qt's flush. A window is
 # named by its kind where the grid places it, by its place otherwise.
 # With a BINARY, that program runs instead of the build's own (a baseline).
@@ -55,7 +57,8 @@ def table(path):
         if p[0] == "seconds":
             seconds = float(p[1])
         else:
-            rows[int(p[1])] = dict(window=int(p[3]), puts=int(p[5]), sent=int(p[7]), changed=int(p[9]), box=int(p[11]))
+            rows[int(p[1])] = dict(window=int(p[3]), puts=int(p[5]), sent=int(p[7]), changed=int(p[9]), box=int(p[11]),
+                                   copied=int(p[13]))
     return seconds, rows
 t0, a = table(first)
 t1, b = table(last)
@@ -68,16 +71,17 @@ def named(window):
     # Placed tiles sit on a pitch of 108 points from the first one's corner.
     kind = placed.get(((x - corner[0]) // 108, (y - corner[1]) // 108)) if (x - corner[0]) % 108 == 0 and (y - corner[1]) % 108 == 0 else None
     return "%s %dx%d+%d+%d" % (kind or "?", width, height, x, y)
-rows, total = [], [0.0] * 4
+rows, total = [], [0.0] * 5
 for d, v in b.items():
     o = a.get(d, dict(puts=0, sent=0, changed=0, box=0))
-    r = [(v[k] - o[k]) / span for k in ("puts", "sent", "changed", "box")]
-    if r[1] > 0:
+    r = [(v[k] - o[k]) / span for k in ("puts", "sent", "changed", "box")] + [v["copied"] / 1024]
+    if r[1] > 0 or r[4] > 0:
         rows.append((r, named(v["window"])))
         total = [t + x for t, x in zip(total, r)]
-rows.sort(key=lambda row: -row[0][1])
-print("flushes over %.0f s, pixels a second:" % span)
+rows.sort(key=lambda row: (-row[0][1], -row[0][4]))
+print("flushes over %.0f s, pixels a second; the flush buffer held at the end:" % span)
+line = "  %-34s %6.2f puts/s %8.0f sent (%6.1f KB/s) %7.0f changed %7.0f in their boxes %7.1f KB buffer"
 for r, n in rows:
-    print("  %-34s %6.2f puts/s %8.0f sent (%6.1f KB/s) %7.0f changed %7.0f in their boxes" % (n, r[0], r[1], r[1] * 4 / 1024, r[2], r[3]))
-print("  %-34s %6.2f puts/s %8.0f sent (%6.1f KB/s) %7.0f changed %7.0f in their boxes" % ("all", total[0], total[1], total[1] * 4 / 1024, total[2], total[3]))
+    print(line % (n, r[0], r[1], r[1] * 4 / 1024, r[2], r[3], r[4]))
+print(line % ("all", total[0], total[1], total[1] * 4 / 1024, total[2], total[3], total[4]))
 PY

@@ -3,7 +3,9 @@
  * the socket (xcb_put_image, which Qt's image puts end in) and how many of
  * them differ from what was put there before, and which window each drawable
  * is copied to (xcb_copy_area: Qt keeps a server pixmap of each window
- * without shared memory). The whole table is written to FLUSH_SPY_OUT at
+ * without shared memory), and the largest put on it that is not the whole
+ * pixmap (xcb_create_pixmap): Qt copies such a part into a buffer of the
+ * store's that keeps the largest size it ever had. The whole table is written to FLUSH_SPY_OUT at
  * most once a second, counted from the first put, so that two copies of it
  * taken apart give the rates of a window of time. */
 #define _GNU_SOURCE
@@ -22,6 +24,9 @@ enum { kMost = 512 };
 typedef struct {
     uint32_t drawable, window;
     int width, height;
+    int pixmapWidth, pixmapHeight; /* 0: not made as a pixmap here */
+    uint64_t mostCopied; /* bytes of the largest put of a part */
+    int freed; /* the pixmap is gone, with the store that held the buffer */
     uint32_t* shown; /* what was put, 0xdeadbeef where nothing was */
     uint64_t puts, sent, changed, changedBox;
 } Drawable;
@@ -79,9 +84,9 @@ static void dump(double since)
     fprintf(f, "seconds %.3f\n", since);
     for (int i = 0; i < s_count; ++i) {
         const Drawable* d = &s_all[i];
-        fprintf(f, "drawable %u window %u puts %llu sent %llu changed %llu box %llu\n", d->drawable, d->window,
-                (unsigned long long)d->puts, (unsigned long long)d->sent, (unsigned long long)d->changed,
-                (unsigned long long)d->changedBox);
+        fprintf(f, "drawable %u window %u puts %llu sent %llu changed %llu box %llu copied %llu\n", d->drawable,
+                d->window, (unsigned long long)d->puts, (unsigned long long)d->sent, (unsigned long long)d->changed,
+                (unsigned long long)d->changedBox, (unsigned long long)(d->freed ? 0 : d->mostCopied));
     }
     fclose(f);
     rename(temporary, path); /* read whole or not at all */
@@ -120,6 +125,9 @@ xcb_void_cookie_t xcb_put_image(xcb_connection_t* c, uint8_t format, xcb_drawabl
             }
             ++d->puts;
             d->sent += (uint64_t)width * height;
+            if (d->pixmapWidth && (x != 0 || y != 0 || width != d->pixmapWidth || height != d->pixmapHeight)
+                && (uint64_t)width * height * 4 > d->mostCopied)
+                d->mostCopied = (uint64_t)width * height * 4;
             if (right >= 0)
                 d->changedBox += (uint64_t)(right - left + 1) * (uint64_t)(bottom - top + 1);
         }
@@ -150,4 +158,36 @@ xcb_void_cookie_t xcb_copy_area(xcb_connection_t* c, xcb_drawable_t src, xcb_dra
         d->window = dst;
     pthread_mutex_unlock(&s_lock);
     return real(c, src, dst, gc, src_x, src_y, dst_x, dst_y, width, height);
+}
+
+xcb_void_cookie_t xcb_create_pixmap(xcb_connection_t* c, uint8_t depth, xcb_pixmap_t pid, xcb_drawable_t drawable,
+                                    uint16_t width, uint16_t height)
+{
+    typedef xcb_void_cookie_t (*Create)(xcb_connection_t*, uint8_t, xcb_pixmap_t, xcb_drawable_t, uint16_t, uint16_t);
+    static Create real;
+    if (!real)
+        real = (Create)dlsym(RTLD_NEXT, "xcb_create_pixmap");
+    pthread_mutex_lock(&s_lock);
+    Drawable* d = find(pid);
+    if (d) {
+        d->pixmapWidth = width;
+        d->pixmapHeight = height;
+        d->freed = 0;
+    }
+    pthread_mutex_unlock(&s_lock);
+    return real(c, depth, pid, drawable, width, height);
+}
+
+xcb_void_cookie_t xcb_free_pixmap(xcb_connection_t* c, xcb_pixmap_t pixmap)
+{
+    typedef xcb_void_cookie_t (*Free)(xcb_connection_t*, xcb_pixmap_t);
+    static Free real;
+    if (!real)
+        real = (Free)dlsym(RTLD_NEXT, "xcb_free_pixmap");
+    pthread_mutex_lock(&s_lock);
+    for (int i = 0; i < s_count; ++i)
+        if (s_all[i].drawable == pixmap)
+            s_all[i].freed = 1;
+    pthread_mutex_unlock(&s_lock);
+    return real(c, pixmap);
 }
