@@ -160,6 +160,8 @@ bool PanelRest::freshStore()
     m_forced = true;
     m_bufferLarge = false;
     m_dropped = false;
+    // Its pixels, all drawn, go back at the next look, whether it draws then or not.
+    m_droppedAt.invalidate();
     ++m_freshStores;
     qCDebug(lcDesktop) << "A tile's window paints into a store made anew.";
     return true;
