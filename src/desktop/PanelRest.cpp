@@ -157,6 +157,9 @@ bool PanelRest::freshStore()
         || m_window->paintingActive() || StraightFrames::flushWaiting())
         return false;
     replaceWithEmptyStore(handle);
+    // Marked whole: what shows it (this paint, or the expose after one Qt
+    // sets aside for an unmapped window) paints it all.
+    m_window->update();
     m_forced = true;
     m_bufferLarge = false;
     m_dropped = false;
@@ -203,8 +206,8 @@ void PanelRest::look()
     // A window whose store sent a large part a while ago and that Qt is not
     // asked to paint (its frames put straight): drawn whole now.
     closePass();
-    if (keepsLargeBuffer() && freshStore() && m_window)
-        m_window->update();
+    if (keepsLargeBuffer())
+        freshStore();
     const qint64 key = storeKey();
     if (std::exchange(m_paintedSince, false) || key != m_seenKey) {
         m_seenKey = key;

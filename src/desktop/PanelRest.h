@@ -73,7 +73,8 @@ private:
     void closePass();
     // Whether the store sent a large part a while ago.
     bool keepsLargeBuffer() const;
-    // Replaces the store of a window that draws: true where it did.
+    // Replaces the store of a window that draws and marks all of it to be
+    // painted: true where it did.
     bool freshStore();
 
     QPointer<QWidget> m_window;
