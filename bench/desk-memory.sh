@@ -31,7 +31,8 @@
 # (LABEL-DESK-TIME.smaps), for what each mapping holds resident.
 # With many:COUNT the desk is COUNT small tiles (bench/tile-count-memory.sh);
 # with stacked:SECONDS the starter's tiles and a stack of three that turns
-# every SECONDS. AGAIN="T..." reads the memory again T seconds after launch:
+# every SECONDS. AGAIN="T..." reads the memory again T seconds after launch
+# (with the wall clock's minute and second, and the program's own pages):
 # `SETTLE=60 AGAIN="600 1200 1800 2400 3000 3600" desk-memory.sh build
 # stacked:36` is an hour at rest with a hundred turns of the stack.
 # Usage: [SETTLE=S] [AGAIN="T..."] [TOGETHER=1] desk-memory.sh BUILD_DIR [starter|busy|many:COUNT|stacked:SECONDS] [BASELINE]
@@ -262,9 +263,14 @@ breakdown "$(xserver_pid)" "$label-server" | grep ' private_kb ' | head -n 6
 # is anything growing?).
 for at in ${AGAIN:-}; do
     while ((SECONDS - launched < at)); do sleep 1; done
-    awk -v label="$label" -v at="$at" '/^Rss:/ {r = $2} /^Private_(Clean|Dirty):/ {v += $2}
-        END {printf "%s again at_s=%d rss_mb=%.1f private_mb=%.1f", label, at, r / 1024, v / 1024}' "/proc/$pid/smaps_rollup"
-    breakdown "$pid" "$label" | awk '/private_kb (heap|thread-arenas|anonymous)=/ {split($3, kv, "="); printf " %s_mb=%.1f", kv[1], kv[2] / 1024}
+    # The wall clock's minute and second too: the minute's turn repaints the
+    # minute tiles, and the heap stays higher for some seconds after it.
+    awk -v label="$label" -v at="$at" -v wall="$(date +%M:%S)" '/^Rss:/ {r = $2} /^Private_(Clean|Dirty):/ {v += $2}
+        END {printf "%s again at_s=%d wall=%s rss_mb=%.1f private_mb=%.1f", label, at, wall, r / 1024, v / 1024}' \
+        "/proc/$pid/smaps_rollup"
+    breakdown "$pid" "$label" | awk -v program="$(basename "$binary")" '
+        /private_kb (heap|thread-arenas|anonymous)=/ {split($3, kv, "="); printf " %s_mb=%.1f", kv[1], kv[2] / 1024}
+        $2 == "private_kb" && index($3, program "=") == 1 {split($3, kv, "="); printf " program_mb=%.1f", kv[2] / 1024}
         END {print ""}'
 done
 # Under heaptrack it is killed outright: what its record lists as leaked is what it held at the reading.
