@@ -457,12 +457,9 @@ bool DesktopPanel::event(QEvent* event)
     case QEvent::ScreenChangeInternal:
         placeBackdrop();
         break;
-    case QEvent::UpdateRequest:
-        m_rest->aboutToPaint();
-        break;
     case QEvent::Paint:
         LaunchDrawnMark::painted(this);
-        m_rest->painted(static_cast<QPaintEvent*>(event)->region());
+        m_rest->painted();
         break;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
@@ -492,16 +489,10 @@ bool DesktopPanel::eventFilter(QObject* watched, QEvent* event)
         if (m_forwarding || !watched->isWidgetType())
             return false;
         return handleMouse(static_cast<QWidget*>(watched), event);
-    case QEvent::Paint: {
+    case QEvent::Paint:
         LaunchDrawnMark::painted(this);
-        // The panel's own part is told by its event; a window of its own
-        // within it paints no part of this one.
-        auto* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
-        m_rest->painted(widget && widget != this && widget->window() == this
-                            ? static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(this, QPoint()))
-                            : QRegion());
+        m_rest->painted();
         return false;
-    }
     default:
         return false;
     }

@@ -104,10 +104,8 @@ PanelRest::~PanelRest()
         RestClock::shared().unwatch(this);
 }
 
-void PanelRest::painted(const QRegion& region)
+void PanelRest::painted()
 {
-    m_pass += region;
-    m_paintedAt.start();
     if (std::exchange(m_resting, false) && m_rested.elapsed() < eachMinuteMs && m_periodMs < eachMinuteMs) {
         m_periodMs = eachMinuteMs;
         if (m_looked)
@@ -119,70 +117,6 @@ void PanelRest::painted(const QRegion& region)
         m_quiet.start();
         RestClock::shared().watch(this);
     }
-}
-
-void PanelRest::setFreshAfter(int ms)
-{
-    m_freshAfterMs = ms;
-    m_freshEverywhere = true;
-}
-
-void PanelRest::closePass()
-{
-    if (m_pass.isEmpty() || !m_window)
-        return;
-    // Qt sends each rectangle of a part in a buffer of its size: the
-    // largest tells what the store keeps.
-    const QRect whole = m_window->rect();
-    qint64 most = 0;
-    for (const QRect& r : m_pass)
-        most = std::max(most, qint64(r.width()) * r.height());
-    const bool large = most * 4 >= qint64(whole.width()) * whole.height();
-    // A pass into a store made anew paints everything, whatever was asked.
-    if (!std::exchange(m_forced, false))
-        m_lastLarge = large;
-    if (large && m_pass != QRegion(whole)) {
-        m_bufferLarge = true;
-        m_bufferAt.start();
-    }
-    m_pass = QRegion();
-}
-
-bool PanelRest::freshStore()
-{
-    static const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
-    QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
-    const QBackingStore* store = handle ? m_window->backingStore() : nullptr;
-    if (!(onX || m_freshEverywhere) || m_resting || !store || !m_window->isWindow() || store->size().isEmpty()
-        || m_window->paintingActive() || StraightFrames::flushWaiting())
-        return false;
-    replaceWithEmptyStore(handle);
-    // Marked whole: what shows it (this paint, or the expose after one Qt
-    // sets aside for an unmapped window) paints it all.
-    m_window->update();
-    m_forced = true;
-    m_bufferLarge = false;
-    m_dropped = false;
-    // Its pixels, all drawn, go back at the next look, whether it draws then or not.
-    m_droppedAt.invalidate();
-    ++m_freshStores;
-    qCDebug(lcDesktop) << "A tile's window paints into a store made anew.";
-    return true;
-}
-
-bool PanelRest::keepsLargeBuffer() const
-{
-    return m_bufferLarge && m_bufferAt.elapsed() >= m_freshAfterMs;
-}
-
-void PanelRest::aboutToPaint()
-{
-    closePass();
-    // A large part drawn again after a quiet spell (a tile drawn whole each
-    // minute), or a large part sent a while ago and small ones since.
-    const bool quiet = m_paintedAt.isValid() && m_paintedAt.elapsed() >= m_freshAfterMs;
-    if ((m_lastLarge && quiet) || keepsLargeBuffer())
-        freshStore();
 }
 
 void PanelRest::setPeriod(int ms)
@@ -203,11 +137,6 @@ qint64 PanelRest::storeKey() const
 
 void PanelRest::look()
 {
-    // A window whose store sent a large part a while ago and that Qt is not
-    // asked to paint (its frames put straight): drawn whole now.
-    closePass();
-    if (keepsLargeBuffer())
-        freshStore();
     const qint64 key = storeKey();
     if (std::exchange(m_paintedSince, false) || key != m_seenKey) {
         m_seenKey = key;
@@ -262,25 +191,18 @@ void PanelRest::rest()
     ++m_rests;
     if (m_letGo)
         m_letGo();
-    replaceWithEmptyStore(handle);
-    m_bufferLarge = false;
+    // An empty store of no pixels: Qt finds its size differs from the
+    // window's at the next repaint and paints all of it into a store made anew.
+    auto* store = new QBackingStore(handle);
+    replaceStore(m_window, store);
+    store->resize(QSize(0, 0));
+    // The pixels and pictures let go of lie amid the heap.
+    platform::FreedPages::handBackSoon();
     qCDebug(lcDesktop) << "A tile's window at rest gave back its pixels.";
     if (m_exposes != handle) {
         m_exposes = handle;
         handle->installEventFilter(this);
     }
-}
-
-void PanelRest::replaceWithEmptyStore(QWindow* handle)
-{
-    // An empty store of no pixels: Qt finds its size differs from the
-    // window's at the next repaint and paints all of it into a store made
-    // anew, which it sends whole.
-    auto* store = new QBackingStore(handle);
-    replaceStore(m_window, store);
-    store->resize(QSize(0, 0));
-    // The pixels, buffers and pictures let go of lie amid the heap.
-    platform::FreedPages::handBackSoon();
 }
 
 bool PanelRest::eventFilter(QObject* watched, QEvent* event)

@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-#include <QRegion>
 #include <functional>
 
 class QWidget;
@@ -26,26 +25,14 @@ namespace qv {
 // each repaint draws all it sends anew. One
 // clock looks at every window that drew, a few times a period: no wake-ups
 // of their own.
-// On X, Qt sends a repainted part that is not the whole window through a
-// buffer of that part's size, which its store keeps as long as it lives: a
-// window whose large parts were drawn a while ago (a tile drawn whole each
-// minute, the start's second paint) draws its next paint into a store made
-// anew, all of it, which Qt sends whole without that buffer.
 class PanelRest : public QObject {
 public:
     explicit PanelRest(QWidget* window, std::function<void()> letGo = {});
     ~PanelRest() override;
 
-    // The window painted `region` (window points; Qt's paint events; frames
-    // put straight into its store are seen by the store's pixels changing).
-    void painted(const QRegion& region);
-    // Qt is about to paint what is marked in the window (its update request).
-    void aboutToPaint();
-    // How many paints went into a store made anew before them.
-    int freshStores() const { return m_freshStores; }
-    // How long a window draws nothing, or no large part, before its next
-    // paint goes into a store made anew; set, on any platform (tests).
-    void setFreshAfter(int ms);
+    // The window painted (Qt's paint events; frames put straight into its
+    // store are seen by the store's pixels changing).
+    void painted();
     bool resting() const { return m_resting; }
     int rests() const { return m_rests; }
     int periodMs() const { return m_periodMs; }
@@ -66,16 +53,6 @@ private:
     qint64 storeKey() const;
     // Hands back the pages of the store's pixels: true where it did.
     bool dropDrawnPixels();
-    // Replaces the store with an empty one: Qt paints the whole window
-    // into a store made anew at its next paint.
-    void replaceWithEmptyStore(QWindow* handle);
-    // Takes what was painted since the last update request into account.
-    void closePass();
-    // Whether the store sent a large part a while ago.
-    bool keepsLargeBuffer() const;
-    // Replaces the store of a window that draws and marks all of it to be
-    // painted: true where it did.
-    bool freshStore();
 
     QPointer<QWidget> m_window;
     std::function<void()> m_letGo;
@@ -91,16 +68,6 @@ private:
     int m_rests = 0;
     QElapsedTimer m_rested; // since the last rest
     int m_periodMs = 15000;
-    // What was painted since Qt's last update request (window points).
-    QRegion m_pass;
-    QElapsedTimer m_paintedAt; // the last paint
-    bool m_lastLarge = false; // the last pass Qt was asked for painted a large part
-    bool m_bufferLarge = false; // the store sent a large part, not all of it
-    QElapsedTimer m_bufferAt; // when it last did
-    bool m_forced = false; // the pass under way paints all of a store made anew
-    int m_freshStores = 0;
-    int m_freshAfterMs = 30000;
-    bool m_freshEverywhere = false;
 };
 
 } // namespace qv

@@ -269,58 +269,6 @@ TEST(PanelRest, OnlyAWindowThatDrewNothingForAPeriodRests)
     EXPECT_FALSE(rest.resting());
 }
 
-// A window whose store sent a large part a while ago, or that draws a large
-// part again after a quiet spell, paints its next paint whole into a store
-// made anew (Qt sends a part through a buffer its store keeps): the same
-// picture. One that draws large parts often, or small ones only, keeps its
-// store.
-TEST(PanelRest, ALargePartDrawnAWhileAgoGoesWithTheStoreAtTheNextPaint)
-{
-    RestingTile t("battery");
-    ASSERT_TRUE(t.panel && t.root);
-    PanelRest& rest = t.panel->rest();
-    rest.setPeriod(600000);
-    rest.setFreshAfter(600);
-    const QImage shown = t.grab();
-    WidgetHostView* host = t.root->host();
-    const auto large = [&] { host->update(); };
-    const auto small = [&] { host->update(QRect(6, 6, 8, 8)); };
-    const auto wait = [](int ms) { test::waitUntil([] { return false; }, ms); };
-    const auto storeAfter = [&](const std::function<void()>& repaint) {
-        EXPECT_EQ(t.after(repaint), shown);
-        return t.panel->backingStore();
-    };
-    // The start's paints are a while ago.
-    wait(700);
-    QBackingStore* store = storeAfter(small);
-    EXPECT_EQ(rest.freshStores(), 1) << "the start's large parts";
-    EXPECT_EQ(t.panel->backingStore()->size(), t.panel->size());
-
-    // Large parts each time, often: kept; small ones since for a while: made anew.
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(storeAfter(large), store) << i;
-    EXPECT_EQ(storeAfter(small), store);
-    wait(700);
-    store = storeAfter(small);
-    EXPECT_EQ(rest.freshStores(), 2);
-
-    // Small parts alone: kept, quiet spells or not.
-    wait(700);
-    EXPECT_EQ(storeAfter(small), store);
-    EXPECT_EQ(rest.freshStores(), 2);
-
-    // A large part each quiet spell (a reading each minute): each goes into a
-    // store made anew, and so do the next ones, which are drawn whole.
-    wait(700);
-    EXPECT_EQ(storeAfter(large), store);
-    for (int i = 0; i < 2; ++i) {
-        wait(700);
-        store = storeAfter(large);
-        EXPECT_EQ(rest.freshStores(), 3 + i);
-    }
-    EXPECT_FALSE(rest.resting());
-}
-
 // A store's pixels handed back read clear, whole pages alone: the bytes that
 // share a page with what lies around the pixels stay, and pixels another
 // image shares are left alone.
