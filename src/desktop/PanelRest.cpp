@@ -106,6 +106,8 @@ PanelRest::~PanelRest()
 
 void PanelRest::painted(const QRegion& region)
 {
+    if (QWindow* handle = m_window ? m_window->windowHandle() : nullptr)
+        watchExposes(handle);
     m_pass += region;
     m_paintedAt.start();
     if (std::exchange(m_resting, false) && m_rested.elapsed() < eachMinuteMs && m_periodMs < eachMinuteMs) {
@@ -265,6 +267,11 @@ void PanelRest::rest()
     replaceWithEmptyStore(handle);
     m_bufferLarge = false;
     qCDebug(lcDesktop) << "A tile's window at rest gave back its pixels.";
+    watchExposes(handle);
+}
+
+void PanelRest::watchExposes(QWindow* handle)
+{
     if (m_exposes != handle) {
         m_exposes = handle;
         handle->installEventFilter(this);
@@ -285,9 +292,13 @@ void PanelRest::replaceWithEmptyStore(QWindow* handle)
 
 bool PanelRest::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() != QEvent::Expose)
+        return QObject::eventFilter(watched, event);
+    // Qt paints what is marked at an expose too: a pass of its own.
+    closePass();
     // Qt only copies its store to an exposed window with nothing marked to
     // repaint: at rest there is nothing to copy, so the window is marked.
-    if (m_resting && event->type() == QEvent::Expose && m_window)
+    if (m_resting && m_window)
         m_window->update();
     return QObject::eventFilter(watched, event);
 }

@@ -69,7 +69,8 @@ private:
     // Replaces the store with an empty one: Qt paints the whole window
     // into a store made anew at its next paint.
     void replaceWithEmptyStore(QWindow* handle);
-    // Takes what was painted since the last update request into account.
+    void watchExposes(QWindow* handle);
+    // Takes what was painted since the last update request or expose into account.
     void closePass();
     // Whether the store sent a large part a while ago.
     bool keepsLargeBuffer() const;
@@ -91,7 +92,7 @@ private:
     int m_rests = 0;
     QElapsedTimer m_rested; // since the last rest
     int m_periodMs = 15000;
-    // What was painted since Qt's last update request (window points).
+    // What was painted since Qt's last update request or expose (window points).
     QRegion m_pass;
     QElapsedTimer m_paintedAt; // the last paint
     bool m_lastLarge = false; // the last pass Qt was asked for painted a large part
