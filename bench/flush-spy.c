@@ -5,9 +5,9 @@
  * is copied to (xcb_copy_area: Qt keeps a server pixmap of each window
  * without shared memory), and the largest put on it that is not the whole
  * pixmap (xcb_create_pixmap): Qt copies such a part into a buffer of the
- * store's that keeps the largest size it ever had. The whole table is written to FLUSH_SPY_OUT at
- * most once a second, counted from the first put, so that two copies of it
- * taken apart give the rates of a window of time. */
+ * store's that keeps the largest size it ever had. The whole table is
+ * written to FLUSH_SPY_OUT at most once a second, counted from the first put,
+ * so that two copies of it taken apart give the rates of a window of time. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <pthread.h>
@@ -173,6 +173,7 @@ xcb_void_cookie_t xcb_create_pixmap(xcb_connection_t* c, uint8_t depth, xcb_pixm
         d->pixmapWidth = width;
         d->pixmapHeight = height;
         d->freed = 0;
+        d->mostCopied = 0; /* a pixmap id used again belongs to a new store */
     }
     pthread_mutex_unlock(&s_lock);
     return real(c, depth, pid, drawable, width, height);
