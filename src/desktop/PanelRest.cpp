@@ -106,7 +106,8 @@ PanelRest::~PanelRest()
 
 void PanelRest::painted()
 {
-    if (std::exchange(m_resting, false) && m_rested.elapsed() < eachMinuteMs && m_periodMs < eachMinuteMs) {
+    if (std::exchange(m_resting, false) && !m_restedHidden && m_rested.elapsed() < eachMinuteMs
+        && m_periodMs < eachMinuteMs) {
         m_periodMs = eachMinuteMs;
         if (m_looked)
             RestClock::shared().restart();
@@ -137,6 +138,11 @@ qint64 PanelRest::storeKey() const
 
 void PanelRest::look()
 {
+    if (m_window && m_window->isWindow() && !m_window->isVisible()) {
+        rest();
+        m_restedHidden = m_resting;
+        return;
+    }
     const qint64 key = storeKey();
     if (std::exchange(m_paintedSince, false) || key != m_seenKey) {
         m_seenKey = key;
@@ -187,6 +193,7 @@ void PanelRest::rest()
     if (m_resting || !handle || !m_window->isWindow() || m_window->paintingActive())
         return;
     m_resting = true;
+    m_restedHidden = false;
     m_rested.start();
     ++m_rests;
     if (m_letGo)

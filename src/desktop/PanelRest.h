@@ -19,7 +19,9 @@ namespace qv {
 // A window that draws within every period keeps everything, and one that
 // draws again within a minute of resting (a reading each minute) waits a
 // longer period from then on: a whole repaint each minute would cost more
-// than the pixels are worth. On X, where the server's copy of a window is
+// than the pixels are worth. A hidden window (a stack's card turned away, the
+// desktop put away) rests at the clock's next look, whatever its period: its
+// pixels would not be shown again. On X, where the server's copy of a window is
 // what shows, one that drew nothing between two looks already hands back the
 // pages of its store's pixels (one that draws all the time once a minute):
 // each repaint draws all it sends anew. One
@@ -61,6 +63,7 @@ private:
     bool m_paintedSince = false;
     bool m_looked = false; // on the clock
     bool m_resting = false;
+    bool m_restedHidden = false; // its last rest came with a hide, not a quiet period
     bool m_dropped = false; // the store's pixels handed back since it last drew
     QElapsedTimer m_droppedAt;
     static constexpr int dropEveryMs = 60000; // at most, for a window that draws between every two looks

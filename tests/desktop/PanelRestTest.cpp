@@ -16,6 +16,7 @@
 #include "support/PaintCounter.h"
 
 #include <QBackingStore>
+#include <QElapsedTimer>
 #include <QExposeEvent>
 #include <QImage>
 #include <QPainter>
@@ -267,6 +268,32 @@ TEST(PanelRest, OnlyAWindowThatDrewNothingForAPeriodRests)
     EXPECT_EQ(rest.periodMs(), PanelRest::eachMinuteMs);
     test::waitUntil([] { return false; }, 600);
     EXPECT_FALSE(rest.resting());
+}
+
+// A hidden window (a stack's card turned away) rests at the clock's next
+// look, long before its period, and draws as before when shown again: a
+// rest that came with a hide does not lengthen its period.
+TEST(PanelRest, AHiddenWindowRestsAtTheNextLook)
+{
+    RestingTile t("battery");
+    ASSERT_TRUE(t.panel && t.root);
+    PanelRest& rest = t.panel->rest();
+    rest.setPeriod(6000);
+    const QImage shown = t.after([&] { t.root->update(); });
+    ASSERT_FALSE(shown.isNull());
+    QElapsedTimer since;
+    since.start();
+    t.panel->orderOut();
+    ASSERT_TRUE(test::waitUntil([&] { return rest.resting(); }, 4000));
+    EXPECT_LT(since.elapsed(), 5000);
+    EXPECT_EQ(t.panel->backingStore()->size(), QSize(0, 0));
+    const int before = t.rootPaints.paints;
+    t.panel->orderFront();
+    ASSERT_TRUE(test::waitUntil([&] { return t.rootPaints.paints > before; }, 2000));
+    test::waitUntil([] { return false; }, 150);
+    EXPECT_FALSE(rest.resting());
+    EXPECT_EQ(t.grab(), shown);
+    EXPECT_EQ(rest.periodMs(), 6000);
 }
 
 // A store's pixels handed back read clear, whole pages alone: the bytes that
