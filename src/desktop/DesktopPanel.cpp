@@ -216,7 +216,7 @@ void DesktopPanel::paintEvent(QPaintEvent* event)
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     // Where the tile lays it with its glass, it is not drawn twice.
-    QRegion region(rect());
+    QRegion region = m_shape.isEmpty() ? QRegion(rect()) : m_shape;
     if (m_behindView && m_behindView->isVisible())
         region -= m_behindView->opaqueBehind().translated(m_behindView->mapTo(this, QPoint()));
     if (region.isEmpty())
@@ -413,20 +413,25 @@ void DesktopPanel::updateShape()
 {
     // Without a compositor the transparent margin would draw opaque: cut the
     // window to the tile.
-    if (platform::DesktopWindowSystem::current().hasCompositor()) {
-        clearMask();
-        return;
-    }
+    QRegion shape;
     const double m = snapMargin;
     const QRectF tile = QRectF(rect()).adjusted(m, m, -m, -m);
-    if (tile.width() <= 0 || tile.height() <= 0) {
-        clearMask();
-        return;
+    if (!platform::DesktopWindowSystem::current().hasCompositor() && tile.width() > 0 && tile.height() > 0) {
+        const double radius = std::min(m_cornerRadius, std::min(tile.width(), tile.height()) / 2);
+        QPainterPath path;
+        path.addRoundedRect(tile, radius, radius);
+        shape = QRegion(path.toFillPolygon().toPolygon());
     }
-    const double radius = std::min(m_cornerRadius, std::min(tile.width(), tile.height()) / 2);
-    QPainterPath path;
-    path.addRoundedRect(tile, radius, radius);
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
+    if (shape == m_shape)
+        return;
+    m_shape = shape;
+    applyShape();
+}
+
+void DesktopPanel::applyShape()
+{
+    if (QWindow* handle = windowHandle())
+        handle->setMask(m_shape);
 }
 
 void DesktopPanel::resizeEvent(QResizeEvent* event)
@@ -456,6 +461,13 @@ bool DesktopPanel::event(QEvent* event)
         break;
     case QEvent::ScreenChangeInternal:
         placeBackdrop();
+        break;
+    case QEvent::WinIdChange:
+        applyShape();
+        break;
+    case QEvent::UpdateRequest:
+        if (m_rest->repaintsWhole())
+            update();
         break;
     case QEvent::Paint:
         LaunchDrawnMark::painted(this);

@@ -6,6 +6,7 @@
 #include "parts/OwnClickRegions.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -32,6 +33,8 @@ public:
     OwnClickRegions& ownClickRegions() { return m_ownClickRegions; }
     // The tile's corner, for the window shape without a compositor.
     void setCornerRadius(double radius);
+    // The window's shape on X (empty: the whole window).
+    const QRegion& shape() const { return m_shape; }
     // The view that paints all of the panel: marked opaque (its parents'
     // paint passes skipped) except while the panel draws a backdrop under it.
     void setOpaqueContent(QWidget* content);
@@ -87,6 +90,7 @@ private:
     bool handleMouse(QWidget* target, QEvent* event);
     void deliverContentClick(QWidget* target, const QPointF& localPos, const QPointF& globalPos);
     void updateShape();
+    void applyShape();
 
     QPointer<QWidget> m_content;
     OwnClickRegions m_ownClickRegions;
@@ -98,6 +102,10 @@ private:
     bool m_direct = false;
     double m_alpha = 1;
     double m_cornerRadius = 18;
+    // The X window's own shape (empty: the whole window). Not a widget mask:
+    // Qt would clip every repaint to it, and a repaint short of the whole
+    // window goes to the server through a buffer the store keeps.
+    QRegion m_shape;
     QVariantAnimation* m_glide = nullptr;
     QVariantAnimation* m_fade = nullptr;
     PanelBackdrop* m_backdrop = nullptr;

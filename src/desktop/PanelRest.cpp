@@ -113,11 +113,20 @@ void PanelRest::painted()
             RestClock::shared().restart();
     }
     m_paintedSince = true;
+    m_lastPaint.start();
     if (!m_looked) {
         m_looked = true;
         m_quiet.start();
         RestClock::shared().watch(this);
     }
+}
+
+bool PanelRest::repaintsWhole() const
+{
+    if (m_resting || !m_lastPaint.isValid() || m_lastPaint.elapsed() < wholeAfterMs)
+        return false;
+    // Frames put straight into the store count as drawing.
+    return !m_looked || (m_quiet.elapsed() >= wholeAfterMs && storeKey() == m_seenKey);
 }
 
 void PanelRest::setPeriod(int ms)

@@ -36,6 +36,11 @@ public:
     // store are seen by the store's pixels changing).
     void painted();
     bool resting() const { return m_resting; }
+    // Whether the window's next repaint should be whole: it drew nothing for a
+    // while. Qt sends a part of a window through a buffer of that part's size,
+    // which the store keeps for its life; the whole window goes straight.
+    bool repaintsWhole() const;
+    static constexpr int wholeAfterMs = 20000;
     int rests() const { return m_rests; }
     int periodMs() const { return m_periodMs; }
     // The period a window must go without drawing (tests).
@@ -59,6 +64,7 @@ private:
     QPointer<QWidget> m_window;
     std::function<void()> m_letGo;
     QElapsedTimer m_quiet; // since the store was last seen to change
+    QElapsedTimer m_lastPaint;
     qint64 m_seenKey = 0;
     bool m_paintedSince = false;
     bool m_looked = false; // on the clock

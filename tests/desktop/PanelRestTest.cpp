@@ -105,10 +105,10 @@ struct RestingTile {
     QImage grab() const
     {
         QImage shown = panel->screen()->grabWindow(panel->winId()).toImage();
-        if (shown.isNull() || panel->mask().isEmpty())
+        if (shown.isNull() || panel->shape().isEmpty())
             return shown;
         QPainter p(&shown);
-        p.setClipRegion(QRegion(shown.rect()) - panel->mask());
+        p.setClipRegion(QRegion(shown.rect()) - panel->shape());
         p.fillRect(shown.rect(), Qt::black);
         return shown;
     }
