@@ -1,6 +1,7 @@
 #include "platform/PortalColorScheme.h"
 #include "platform/PortalMotionPreference.h"
 #include "platform/TransparencyPreference.h"
+#include "support/FakeMprisPlayer.h"
 #include "support/FakeSettingsPortal.h"
 
 #include <QCoreApplication>
@@ -13,12 +14,15 @@ using namespace qv;
 
 namespace {
 
-// The settings portal on its own connection to the session bus.
+// The settings portal on a bus of the test's own: on the shared session bus
+// every other test's program would take its answers (solid surfaces, dark)
+// for the desktop's. `app` is the program's side of that bus.
 struct PortalBus {
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
+    test::PrivateSessionBus bus;
+    bool started = bus.start();
     test::FakeSettingsPortal portal;
-    PortalBus() { portal.serve(bus); }
-    ~PortalBus() { QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal")); }
+    QDBusConnection app = bus.connect(QStringLiteral("app"));
+    PortalBus() { started = started && portal.serve(bus.connect(QStringLiteral("portal"))); }
     void changed(const QString& ns, const QString& key, const QVariant& value) { portal.change(ns, key, value); }
 };
 
@@ -39,12 +43,11 @@ bool settlesOn(const platform::MotionPreference& p, bool want)
 
 TEST(PortalMotionPreference, PortalKeyWinsOverGnomeAndChangesAreFollowed)
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        FAIL() << "no session bus";
     PortalBus fake;
+    ASSERT_TRUE(fake.started) << "dbus-daemon is needed";
     fake.portal.values.insert("org.gnome.desktop.interface enable-animations", true);
     fake.portal.values.insert("org.freedesktop.appearance reduced-motion", 1u);
-    platform::PortalMotionPreference preference;
+    platform::PortalMotionPreference preference(fake.app);
     EXPECT_TRUE(settlesOn(preference, true));
     fake.changed("org.freedesktop.appearance", "reduced-motion", 0u);
     EXPECT_TRUE(settlesOn(preference, false));
@@ -52,12 +55,11 @@ TEST(PortalMotionPreference, PortalKeyWinsOverGnomeAndChangesAreFollowed)
 
 TEST(PortalMotionPreference, OlderPortalAndGnomeAnimationsOff)
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        FAIL() << "no session bus";
     PortalBus fake;
+    ASSERT_TRUE(fake.started) << "dbus-daemon is needed";
     fake.portal.withReadOne = false;
     fake.portal.values.insert("org.gnome.desktop.interface enable-animations", false);
-    platform::PortalMotionPreference preference;
+    platform::PortalMotionPreference preference(fake.app);
     EXPECT_TRUE(settlesOn(preference, true));
     // An odd value is no answer: motion stays as the other keys say (none: on).
     fake.changed("org.gnome.desktop.interface", "enable-animations", QStringLiteral("yes"));
@@ -66,14 +68,13 @@ TEST(PortalMotionPreference, OlderPortalAndGnomeAnimationsOff)
 
 TEST(PortalColorScheme, ReadAtStartFollowedAndWrongTypesIgnored)
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        FAIL() << "no session bus";
     for (const bool readOne : {true, false}) {
         SCOPED_TRACE(readOne ? "ReadOne" : "Read");
         PortalBus fake;
+        ASSERT_TRUE(fake.started) << "dbus-daemon is needed";
         fake.portal.withReadOne = readOne;
         fake.portal.values.insert("org.freedesktop.appearance color-scheme", 1u);
-        platform::PortalColorScheme scheme;
+        platform::PortalColorScheme scheme(fake.app);
         const auto settles = [&](std::optional<uint> want) {
             QElapsedTimer t;
             t.start();
@@ -93,13 +94,12 @@ TEST(PortalColorScheme, ReadAtStartFollowedAndWrongTypesIgnored)
 // switch; followed as either changes.
 TEST(TransparencyPreference, ContrastOrHighContrastAskForSolidSurfaces)
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        FAIL() << "no session bus";
     PortalBus fake;
+    ASSERT_TRUE(fake.started) << "dbus-daemon is needed";
     fake.portal.withReadOne = false;
     fake.portal.values.insert("org.freedesktop.appearance contrast", 0u);
     fake.portal.values.insert("org.gnome.desktop.a11y.interface high-contrast", true);
-    platform::TransparencyPreference preference(QDBusConnection::sessionBus());
+    platform::TransparencyPreference preference(fake.app);
     const auto settles = [&](bool want) {
         QElapsedTimer t;
         t.start();
