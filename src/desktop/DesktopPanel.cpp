@@ -111,6 +111,9 @@ DesktopPanel::DesktopPanel(QWidget* parent)
         // reading: those of the tiles at rest.
         if (const int gone = kit::letGoOfKeptNotLaidFor(90000))
             qCDebug(lcDesktop) << "Kept drawings let go of:" << gone;
+    }, [this] {
+        for (WidgetHostView* view : findChildren<WidgetHostView*>())
+            view->letGoOfContentCopy();
     });
 }
 
@@ -465,10 +468,14 @@ bool DesktopPanel::event(QEvent* event)
     case QEvent::WinIdChange:
         applyShape();
         break;
-    case QEvent::UpdateRequest:
-        if (m_rest->repaintsWhole())
+    case QEvent::UpdateRequest: {
+        const bool whole = m_rest->repaintsWhole();
+        if (whole)
             update();
-        break;
+        const bool done = QWidget::event(event);
+        m_rest->synced(whole);
+        return done;
+    }
     case QEvent::Paint:
         LaunchDrawnMark::painted(this);
         m_rest->painted();

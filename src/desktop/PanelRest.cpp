@@ -91,10 +91,11 @@ private:
     int m_every = 0;
 };
 
-PanelRest::PanelRest(QWidget* window, std::function<void()> letGo)
+PanelRest::PanelRest(QWidget* window, std::function<void()> letGo, std::function<void()> sentWhole)
     : QObject(window)
     , m_window(window)
     , m_letGo(std::move(letGo))
+    , m_sentWhole(std::move(sentWhole))
 {
 }
 
@@ -123,10 +124,19 @@ void PanelRest::painted()
 
 bool PanelRest::repaintsWhole() const
 {
-    if (m_resting || !m_lastPaint.isValid() || m_lastPaint.elapsed() < wholeAfterMs)
-        return false;
     // Frames put straight into the store count as drawing.
-    return !m_looked || (m_quiet.elapsed() >= wholeAfterMs && storeKey() == m_seenKey);
+    return !m_resting && m_lastPaint.isValid() && m_lastPaint.elapsed() >= m_wholeAfterMs
+        && storeKey() == m_syncedKey;
+}
+
+void PanelRest::synced(bool whole)
+{
+    m_syncedKey = storeKey();
+    if (!whole)
+        return;
+    dropDrawnPixels();
+    if (m_sentWhole)
+        m_sentWhole();
 }
 
 void PanelRest::setPeriod(int ms)

@@ -29,7 +29,8 @@ namespace qv {
 // of their own.
 class PanelRest : public QObject {
 public:
-    explicit PanelRest(QWidget* window, std::function<void()> letGo = {});
+    // `letGo` at rest; `sentWhole` after a whole repaint asked by repaintsWhole was sent.
+    explicit PanelRest(QWidget* window, std::function<void()> letGo = {}, std::function<void()> sentWhole = {});
     ~PanelRest() override;
 
     // The window painted (Qt's paint events; frames put straight into its
@@ -40,7 +41,13 @@ public:
     // while. Qt sends a part of a window through a buffer of that part's size,
     // which the store keeps for its life; the whole window goes straight.
     bool repaintsWhole() const;
-    static constexpr int wholeAfterMs = 20000;
+    // Qt synced the window's store (painted and sent what was marked), whole
+    // where repaintsWhole asked: then the server's copy holds every pixel, so
+    // the store's pages go back at once, and `sentWhole` lets go of what the
+    // content keeps for repaints of a part.
+    void synced(bool whole);
+    // How long a window goes without drawing before its next repaint is whole (tests).
+    void setWholeAfter(int ms) { m_wholeAfterMs = ms; }
     int rests() const { return m_rests; }
     int periodMs() const { return m_periodMs; }
     // The period a window must go without drawing (tests).
@@ -63,8 +70,11 @@ private:
 
     QPointer<QWidget> m_window;
     std::function<void()> m_letGo;
+    std::function<void()> m_sentWhole;
+    int m_wholeAfterMs = 20000;
     QElapsedTimer m_quiet; // since the store was last seen to change
     QElapsedTimer m_lastPaint;
+    qint64 m_syncedKey = 0; // the store as Qt's last sync left it: frames put straight since move it
     qint64 m_seenKey = 0;
     bool m_paintedSince = false;
     bool m_looked = false; // on the clock

@@ -892,4 +892,11 @@ void TileContentShadow::letGoAtRest()
     dropEffectCopy(m_widget);
 }
 
+void TileContentShadow::letGoOfContent()
+{
+    m_source = QPixmap();
+    m_watch = QPixmap();
+    dropEffectCopy(m_widget);
+}
+
 } // namespace qv

@@ -47,6 +47,9 @@ public:
     // Lets go of all it keeps while its window rests (the content's pixels, Qt's copy, the shadow and its planes): the
     // next draw renders and blurs them whole.
     void letGoAtRest();
+    // Lets go of the content's pixels and Qt's copy of them, keeping the shadow: its window sent the whole tile and
+    // will not draw for a while; the next draw renders the content whole and blurs only where its coverage changed.
+    void letGoOfContent();
 
     // How often it blurred, rendered the content whole or in part, and made a blank watch (benchmarks, tests).
     int blurs() const { return m_blurs; }

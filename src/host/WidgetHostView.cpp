@@ -759,6 +759,12 @@ void WidgetHostView::letGoAtRest()
         layers->letGoOfFrame();
 }
 
+void WidgetHostView::letGoOfContentCopy()
+{
+    if (auto* shadow = m_content ? qobject_cast<TileContentShadow*>(m_content->graphicsEffect()) : nullptr)
+        shadow->letGoOfContent();
+}
+
 void WidgetHostView::letGoOfKeptGlass()
 {
     if (m_underlayRest)

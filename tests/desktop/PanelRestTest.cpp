@@ -270,6 +270,48 @@ TEST(PanelRest, OnlyAWindowThatDrewNothingForAPeriodRests)
     EXPECT_FALSE(rest.resting());
 }
 
+// A window that drew nothing for a while repaints whole, whatever part was
+// marked (Qt sends a whole window straight, a part through a buffer its store
+// keeps), and lets go of its content's copy once it is sent; a window that
+// drew a moment ago repaints only the part. Either way it shows what it showed.
+TEST(PanelRest, AWindowQuietForAWhileRepaintsWhole)
+{
+    RestingTile t("battery");
+    ASSERT_TRUE(t.panel && t.root);
+    PanelRest& rest = t.panel->rest();
+    rest.setPeriod(60000);
+    rest.setWholeAfter(400);
+    WidgetHostView* host = t.root->host();
+    QWidget* content = host->contentView();
+    auto* shadow = qobject_cast<TileContentShadow*>(content->graphicsEffect());
+    ASSERT_TRUE(shadow);
+    test::PaintCounter panelPaints;
+    t.panel->installEventFilter(&panelPaints);
+    const int whole = t.panel->width() * t.panel->height();
+    const QImage shown = t.after([&] { t.root->update(); });
+    const QRect part(4, 4, 10, 10);
+    panelPaints.largest = 0;
+    EXPECT_EQ(t.after([&] { content->update(part); }), shown);
+    EXPECT_LT(panelPaints.largest, whole) << "drawn a moment ago: the part alone";
+    EXPECT_FALSE(shadow->keptContent().isNull());
+    test::waitUntil([] { return false; }, 600);
+    panelPaints.largest = 0;
+    EXPECT_EQ(t.after([&] { content->update(part); }), shown);
+    EXPECT_EQ(panelPaints.largest, whole) << "quiet for a while: whole";
+    EXPECT_TRUE(shadow->keptContent().isNull()) << "the content's copy goes once the whole tile is sent";
+    EXPECT_FALSE(rest.resting());
+    EXPECT_EQ(t.after([&] { content->update(part); }), shown) << "a part drawn without the copy";
+    // Frames written straight into the store (a second hand's) are drawing too.
+    test::waitUntil([] { return false; }, 600);
+    {
+        QPainter p(t.panel->backingStore()->paintDevice());
+        p.fillRect(QRect(0, 0, 1, 1), Qt::transparent);
+    }
+    panelPaints.largest = 0;
+    t.after([&] { content->update(part); });
+    EXPECT_LT(panelPaints.largest, whole) << "frames put straight since Qt last drew";
+}
+
 // A hidden window (a stack's card turned away) rests at the clock's next
 // look, long before its period, and draws as before when shown again: a
 // rest that came with a hide does not lengthen its period.
