@@ -469,11 +469,13 @@ bool DesktopPanel::event(QEvent* event)
         applyShape();
         break;
     case QEvent::UpdateRequest: {
-        const bool whole = m_rest->repaintsWhole();
-        if (whole)
+        // A window at rest repaints whole into a store made anew by itself.
+        const bool asked = m_rest->repaintsWhole();
+        const bool whole = asked || m_rest->resting();
+        if (asked)
             update();
         const bool done = QWidget::event(event);
-        m_rest->synced(whole);
+        m_rest->synced(whole && !m_rest->resting());
         return done;
     }
     case QEvent::Paint:

@@ -42,7 +42,7 @@ public:
     // which the store keeps for its life; the whole window goes straight.
     bool repaintsWhole() const;
     // Qt synced the window's store (painted and sent what was marked), whole
-    // where repaintsWhole asked: then the server's copy holds every pixel, so
+    // where repaintsWhole asked or the window woke from its rest: then the server's copy holds every pixel, so
     // the store's pages go back at once, and `sentWhole` lets go of what the
     // content keeps for repaints of a part.
     void synced(bool whole);

@@ -194,7 +194,8 @@ TEST(PanelRest, ATileThatRestedDrawsAsOneThatNeverRested)
 // At rest the tile's content lets go of its kept pixels and its shadow too: a
 // content that changed while the window rested, or shows again as it was, is
 // drawn with its shadow as the same change draws it on a window that never
-// rested, the shadow made again once.
+// rested, the shadow made again once. A repaint that woke it lets go of the
+// content's copy again once sent.
 TEST(PanelRest, ATileChangedAtRestDrawsAsOneChangedWithoutResting)
 {
     RestingTile t("battery");
@@ -235,7 +236,6 @@ TEST(PanelRest, ATileChangedAtRestDrawsAsOneChangedWithoutResting)
         EXPECT_TRUE(shadow->keptContent().isNull());
         const int blurs = shadow->blurs();
         const QImage drawn = t.after(repaint);
-        EXPECT_FALSE(shadow->keptContent().isNull());
         EXPECT_EQ(drawn, *expected);
         EXPECT_EQ(shadow->blurs(), blurs + 1) << "its shadow let go at rest is made again, once";
     }
