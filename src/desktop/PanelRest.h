@@ -29,7 +29,7 @@ namespace qv {
 // of their own.
 class PanelRest : public QObject {
 public:
-    // `letGo` at rest; `sentWhole` after a whole repaint asked by repaintsWhole was sent.
+    // `letGo` at rest; `sentWhole` once a whole repaint is sent (see synced).
     explicit PanelRest(QWidget* window, std::function<void()> letGo = {}, std::function<void()> sentWhole = {});
     ~PanelRest() override;
 
@@ -42,9 +42,9 @@ public:
     // which the store keeps for its life; the whole window goes straight.
     bool repaintsWhole() const;
     // Qt synced the window's store (painted and sent what was marked), whole
-    // where repaintsWhole asked or the window woke from its rest: then the server's copy holds every pixel, so
-    // the store's pages go back at once, and `sentWhole` lets go of what the
-    // content keeps for repaints of a part.
+    // where repaintsWhole asked or the window woke from its rest: then the
+    // server's copy holds every pixel, so the store's pages go back at once,
+    // and `sentWhole` lets go of what the content keeps for repaints of a part.
     void synced(bool whole);
     // How long a window goes without drawing before its next repaint is whole (tests).
     void setWholeAfter(int ms) { m_wholeAfterMs = ms; }
