@@ -194,7 +194,7 @@ TEST(PanelRest, ATileThatRestedDrawsAsOneThatNeverRested)
 // At rest the tile's content lets go of its kept pixels and its shadow too: a
 // content that changed while the window rested, or shows again as it was, is
 // drawn with its shadow as the same change draws it on a window that never
-// rested, the shadow made again once. A repaint that woke it lets go of the
+// rested, the shadow made again once. An update that woke it lets go of the
 // content's copy again once sent.
 TEST(PanelRest, ATileChangedAtRestDrawsAsOneChangedWithoutResting)
 {
@@ -238,6 +238,9 @@ TEST(PanelRest, ATileChangedAtRestDrawsAsOneChangedWithoutResting)
         const QImage drawn = t.after(repaint);
         EXPECT_EQ(drawn, *expected);
         EXPECT_EQ(shadow->blurs(), blurs + 1) << "its shadow let go at rest is made again, once";
+        // An expose repaints within Qt's own handling of it, not at an update.
+        if (!QByteArray(what).startsWith("exposed"))
+            EXPECT_TRUE(shadow->keptContent().isNull()) << "the copy goes once the waking repaint is sent";
     }
 }
 
