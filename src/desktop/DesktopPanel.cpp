@@ -113,7 +113,7 @@ DesktopPanel::DesktopPanel(QWidget* parent)
             qCDebug(lcDesktop) << "Kept drawings let go of:" << gone;
     }, [this] {
         for (WidgetHostView* view : findChildren<WidgetHostView*>())
-            view->letGoOfContentCopy();
+            view->letGoAfterWholeRepaint();
     });
 }
 

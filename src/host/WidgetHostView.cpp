@@ -144,8 +144,9 @@ constexpr double kUnderlayMargin = 32;
 constexpr int kUnderlayRestMs = 65000;
 // A while after the kept glass is drawn whole, only the part its repaints
 // since then laid is kept: a ticking tile repaints the same few places (a
-// repaint beyond them widens the part).
-constexpr int kUnderlayTrimMs = 10000;
+// repaint beyond them widens the part). Long enough for what a tile plays
+// as it shows or turns a minute.
+constexpr int kUnderlayTrimMs = 3000;
 } // namespace
 
 void WidgetHostView::setBehind(Behind behind)
@@ -673,15 +674,16 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
     const QSizeF size = glass.size() + QSizeF(2 * margin, 2 * margin);
     const QRect whole(QPoint(), (size * dpr).toSize());
     const QRect wanted = needed.isNull() ? whole : needed & whole;
-    // What counts towards the part kept: the places repaints lay, and a whole
-    // tile only where it had to be drawn again for it (a tile that repaints
-    // whole at rest); not the tile drawn whole as it shows, moves or settles.
+    // What counts towards the part kept: the places repaints of a part lay;
+    // never the tile drawn whole (as it shows, moves, settles or repaints
+    // whole after a quiet while, once a minute for a minute's tile): its
+    // glass is drawn for that repaint and trimmed back soon after.
     const bool same = key == m_underlayKey;
     if (same) {
         if (wanted.isEmpty())
             return;
         const bool held = m_underlayPart.contains(wanted);
-        if (!held || !m_paintedWholeTile)
+        if (!m_paintedWholeTile)
             m_underlayUsed |= wanted;
         if (held)
             return;
@@ -708,6 +710,8 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
         // with its hands, and each step out would draw the glass again.
         m_underlayPart |= wanted.adjusted(-8, -8, 8, 8) & whole;
         m_underlay = m_underlayPart == whole ? image : image.copy(m_underlayPart);
+        if (m_paintedWholeTile && !m_underlayTrim)
+            m_underlayTrim = startTimer(kUnderlayTrimMs, Qt::VeryCoarseTimer);
         return;
     }
     m_underlay = image;
@@ -759,8 +763,10 @@ void WidgetHostView::letGoAtRest()
         layers->letGoOfFrame();
 }
 
-void WidgetHostView::letGoOfContentCopy()
+void WidgetHostView::letGoAfterWholeRepaint()
 {
+    if (m_underlayTrim)
+        trimKeptGlass();
     if (auto* shadow = m_content ? qobject_cast<TileContentShadow*>(m_content->graphicsEffect()) : nullptr)
         shadow->letGoOfContent();
 }

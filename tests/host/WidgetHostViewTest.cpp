@@ -480,6 +480,15 @@ TEST_F(HostView, GlassLaidStraightOntoItsWindowsStoreFromTheKeptPartIsWhatAPictu
         host.trimKeptGlass();
         EXPECT_GT(host.keptGlassBytes(), 0);
         EXPECT_LT(host.keptGlassBytes(), whole / 10);
+        // A whole repaint (a minute's tile after a quiet while) draws the
+        // glass for itself: once it is sent, what stays kept is the part.
+        host.update();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown->copy(window.rect()),
+                  window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        host.letGoAfterWholeRepaint();
+        EXPECT_GT(host.keptGlassBytes(), 0);
+        EXPECT_LT(host.keptGlassBytes(), whole / 10);
         host.update(place);
         QCoreApplication::processEvents();
         const QImage fromPart = shown->copy(window.rect());
