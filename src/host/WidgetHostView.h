@@ -95,9 +95,10 @@ public:
     // Its window at rest: lets go of the kept glass and all the content's shadow keeps (the next paint, of the whole
     // tile, draws them again).
     void letGoAtRest();
-    // Its window sent the whole tile after a while without drawing: lets go of
-    // what only that repaint needed, the content's copy its shadow keeps and
-    // the glass drawn beyond the part the repaints of a part lay.
+    // Its window sent the whole tile (after a while without drawing, or woken
+    // from its rest): lets go of what only that repaint needed, the content's
+    // copy its shadow keeps and the glass drawn beyond the part the repaints
+    // of a part lay.
     void letGoAfterWholeRepaint();
     // The view drawn into a transparent picture at a pixel ratio, for hosts
     // that paint the tile themselves (scaled); null when too large to make.
