@@ -35,6 +35,7 @@
 # (with the wall clock's minute and second, and the program's own pages):
 # `SETTLE=60 AGAIN="600 1200 1800 2400 3000 3600" desk-memory.sh build
 # stacked:36` is an hour at rest with a hundred turns of the stack.
+# With PHOTOS=FOLDER the busy desktop's Photos tile shows that folder.
 # Usage: [SETTLE=S] [AGAIN="T..."] [TOGETHER=1] desk-memory.sh BUILD_DIR [starter|busy|many:COUNT|stacked:SECONDS] [BASELINE]
 set -euo pipefail
 build="${1:-build}"
@@ -110,6 +111,15 @@ mkdir -p "$data"
 if [[ $desk == busy ]]; then
     mapfile -t built < <(built_kinds "$app")
     "$grid" "$data" busy "${built[@]}"
+    # PHOTOS=FOLDER: the Photos tile shows that folder (large pictures).
+    [[ -n ${PHOTOS:-} ]] && python3 - "$data/grid.json" "$PHOTOS" <<'PY'
+import json, sys
+grid = json.load(open(sys.argv[1]))
+for tile in grid["instances"]:
+    if tile["kind"] == "photos":
+        tile.setdefault("settings", {})["folder"] = sys.argv[2]
+json.dump(grid, open(sys.argv[1], "w"), indent=2)
+PY
 elif [[ $desk == stacked:* ]]; then
     # The starter tiles and a stack of three that turns every SECONDS.
     "$grid" "$data" stacked "${desk#stacked:}"

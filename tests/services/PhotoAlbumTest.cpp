@@ -169,6 +169,23 @@ TEST(PhotoAlbum, DecodesBoundedAndUprightAndRefusesWhatIsNoPicture)
     for (const char* bad : {"empty.jpg", "text.png", "cut.jpg", "missing.jpg"})
         EXPECT_TRUE(PhotoAlbum::load(at(bad)).isNull()) << bad;
 
+    // Asked to cover what a tile draws, a picture comes no larger than that
+    // (upright, its aspect kept), and never larger than without the bound.
+    const struct {
+        const char* file;
+        QSize shown;
+        QSize decoded;
+    } covers[] = {
+        {"big.jpg", {400, 400}, {600, 400}},   {"big.jpg", {300, 900}, {1350, 900}},
+        {"big.jpg", {5000, 5000}, {1680, 1120}}, {"small.png", {400, 400}, {533, 400}},
+        {"small.png", {900, 900}, {800, 600}}, {"turned.jpg", {100, 100}, {100, 200}},
+    };
+    for (const auto& row : covers)
+        EXPECT_EQ(PhotoAlbum::load(at(row.file), row.shown).size(), row.decoded) << row.file << " " << row.shown.width();
+    const QImage small = PhotoAlbum::load(at("turned.jpg"), {100, 100});
+    EXPECT_GT(qRed(small.pixel(90, 100)), 200);
+    EXPECT_GT(qBlue(small.pixel(10, 100)), 200);
+
     // The largest scale any tile announced, never lowered.
     PhotoAlbum::raiseDecodeScale(2.5);
     PhotoAlbum::raiseDecodeScale(1.2);

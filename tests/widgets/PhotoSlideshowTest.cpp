@@ -22,6 +22,7 @@ struct SlideFolders {
     QSet<QString> unreadable;
     QHash<QString, std::shared_ptr<QSemaphore>> gates; // by folder or path
     int loads = 0;
+    QSize shown; // what the last decode was asked to cover
 
     void hold(const QString& what) { gates.insert(what, std::make_shared<QSemaphore>(0)); }
     void release(const QString& what)
@@ -60,10 +61,11 @@ struct SlideRig {
                 QMutexLocker l(&f->lock);
                 return f->listings.value(folder);
             },
-            [f](const QString& path) {
+            [f](const QString& path, QSize shown) {
                 f->wait(path);
                 QMutexLocker l(&f->lock);
                 ++f->loads;
+                f->shown = shown;
                 if (f->unreadable.contains(path))
                     return QImage();
                 QImage image(4, 4, QImage::Format_RGB32);
@@ -289,4 +291,34 @@ TEST(PhotoSlideshow, APictureThatDoesNotDecodeLeavesTheCountAndThePositions)
     rig.settle();
     EXPECT_EQ(rig.shown(), 0);
     EXPECT_EQ(rig.show->current()->caption, "name:p0");
+}
+
+TEST(PhotoSlideshow, ARefitDecodesTheShownPhotoAndTheNextForTheLargerSizeWithoutAFade)
+{
+    SlideRig rig;
+    rig.in.shown = QSize(100, 80);
+    rig.open(3);
+    EXPECT_EQ(rig.folders->shown, QSize(100, 80));
+    EXPECT_EQ(rig.show->current()->shownFor, QSize(100, 80));
+    const int token = rig.show->token();
+    rig.in.shown = QSize(250, 200);
+    rig.show->refit();
+    rig.settle();
+    EXPECT_EQ(rig.shown(), 0);
+    EXPECT_EQ(rig.show->token(), token);
+    EXPECT_EQ(rig.show->current()->shownFor, QSize(250, 200));
+    ASSERT_TRUE(rig.show->pending());
+    EXPECT_EQ(rig.show->pending()->shownFor, QSize(250, 200));
+
+    // A refit overtaken by a step is dropped: the step's photo (the one
+    // preloaded) shows.
+    rig.folders->hold("p0");
+    rig.in.shown = QSize(400, 300);
+    rig.show->refit();
+    rig.show->step(1);
+    rig.folders->release("p0");
+    rig.settle();
+    EXPECT_EQ(rig.shown(), 1);
+    EXPECT_EQ(rig.show->current()->path, "p1");
+    EXPECT_EQ(rig.show->current()->shownFor, QSize(250, 200));
 }

@@ -6,6 +6,7 @@
 
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
+#include "kit/Drawing.h"
 #include "parts/WidgetNotice.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
@@ -381,6 +382,32 @@ TEST(PhotosView, PicturesPreviewsAndFilmsShowTheSamplesNeverAFolder)
     env.widgetInstance = photosTile(WidgetSize::large, {{"_photo", "abc"}});
     film.setEnvironment(env);
     EXPECT_EQ(film.chipText(), "1 / 4");
+}
+
+TEST(PhotosView, KeepsItsPhotoAtTheSizeItIsDrawnAndDecodesItAgainWhenMagnified)
+{
+    QTemporaryDir dir;
+    fx::write(dir.filePath("wide.jpg"), fx::jpeg(fx::picture({3000, 2000}, Qt::darkGreen)));
+    PhotosView view(WidgetSize::large, placedOn(photosTile(WidgetSize::large, {{"folder", dir.path()}})));
+    view.resize(view.sizeHint());
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view.content() == Content::photo; }));
+    const QSize drawn = PhotoLayer::drawnPixels(QSizeF(view.size()), view.devicePixelRatioF());
+    const QSize kept = view.slideshow().current()->image.size();
+    EXPECT_EQ(kept, QSize(3000, 2000).scaled(drawn, Qt::KeepAspectRatioByExpanding));
+    EXPECT_LT(kept.width(), 1680);
+
+    // Magnified twice over, its next paint decodes it again for that, with no cross-fade.
+    const int token = view.slideshow().token();
+    kit::publishRenderScale(&view, 2 * view.devicePixelRatioF());
+    view.grab();
+    ASSERT_TRUE(test::waitUntil([&] { return view.slideshow().current()->image.width() > kept.width(); }));
+    EXPECT_EQ(view.slideshow().current()->image.size(),
+              QSize(3000, 2000).scaled(PhotoLayer::drawnPixels(QSizeF(view.size()), 2 * view.devicePixelRatioF()),
+                                       Qt::KeepAspectRatioByExpanding));
+    EXPECT_EQ(view.slideshow().token(), token);
+    EXPECT_FALSE(view.isFading());
+    kit::publishRenderScale(&view, 0);
 }
 
 TEST(PhotosView, AFittedPortraitOnAWideTileStandsWholeOverItsBlurredCopy)

@@ -210,7 +210,15 @@ QStringList imageFiles(const QString& folder, std::optional<quint64> shuffleSeed
     return files;
 }
 
-QImage load(const QString& path)
+QSize coverSize(QSize size, QSize shown)
+{
+    if (shown.width() < 1 || shown.height() < 1 || size.width() < 1 || size.height() < 1)
+        return size;
+    const QSize cover = size.scaled(shown, Qt::KeepAspectRatioByExpanding).expandedTo(QSize(1, 1));
+    return cover.width() < size.width() && cover.height() < size.height() ? cover : size;
+}
+
+QImage load(const QString& path, QSize shown)
 {
     const int longest = decodePixels(decodeScale.load(std::memory_order_relaxed));
     QImage image;
@@ -230,11 +238,18 @@ QImage load(const QString& path)
             return {};
         if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
             stored.transpose();
-        if (stored.isValid() && std::max(stored.width(), stored.height()) > longest) {
-            QSize scaled = stored.scaled(longest, longest, Qt::KeepAspectRatio);
-            if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
-                scaled.transpose();
-            reader.setScaledSize(scaled.expandedTo(QSize(1, 1)));
+        if (stored.isValid()) {
+            QSize scaled = std::max(stored.width(), stored.height()) > longest
+                ? stored.scaled(longest, longest, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+                : stored;
+            // A JPEG decodes at an eighth of each side when asked: the
+            // smaller size costs less to decode as well as to hold.
+            scaled = coverSize(scaled, shown);
+            if (scaled != stored) {
+                if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+                    scaled.transpose();
+                reader.setScaledSize(scaled);
+            }
         }
         image = reader.read();
     }
@@ -242,6 +257,9 @@ QImage load(const QString& path)
         return {};
     if (std::max(image.width(), image.height()) > longest)
         image = image.scaled(longest, longest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Decoders that cannot decode smaller (HEIF) are brought down after.
+    if (const QSize cover = coverSize(image.size(), shown); cover != image.size())
+        image = image.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 

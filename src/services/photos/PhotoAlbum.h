@@ -13,12 +13,14 @@ class QThreadPool;
 namespace qv {
 
 // One decoded photo of the Photos widget: the picture, the position of its
-// file in the list it was found in, and its caption.
+// file in the list it was found in, its caption, and the device pixels it
+// was decoded to cover (empty: decoded at the album's own bound).
 struct ResolvedPhoto {
     QImage image;
     int index = 0;
     QString caption;
     QString path;
+    QSize shownFor;
 };
 
 // The file side of the Photos widget: the picture files of one folder in a
@@ -67,8 +69,14 @@ int decodePixels(double scale);
 
 // The picture in `path`, upright as its metadata says, its longest side at
 // most decodePixels(decodeScale); null when it is not a regular file, does
-// not decode, is empty or needs more than the allocation limit.
-QImage load(const QString& path);
+// not decode, is empty or needs more than the allocation limit. With `shown`
+// (the device pixels it is drawn over at most) it is no larger than covers
+// that: a tile shows no more of it, and a photo kept at the album's bound
+// would hold some twenty times a tile's pixels.
+QImage load(const QString& path, QSize shown = QSize());
+// `size` made just large enough to cover `shown`, keeping its aspect; `size`
+// itself where it is no larger or `shown` is empty.
+QSize coverSize(QSize size, QSize shown);
 
 // The file name without its extension; in mode exactly "date" the capture
 // date (Exif DateTimeOriginal, else the file's birth, else its modification

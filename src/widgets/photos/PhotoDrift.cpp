@@ -70,6 +70,12 @@ void PhotoLayer::clear()
     m_fitted = QRectF();
 }
 
+QSize PhotoLayer::drawnPixels(QSizeF size, double scale)
+{
+    return QSize(int(std::ceil(size.width() * scale * DriftPose::maxZoom)),
+                 int(std::ceil(size.height() * scale * DriftPose::maxZoom)));
+}
+
 void PhotoLayer::prepare(const QImage& image, QSizeF size, double scale, bool fit)
 {
     if (image.isNull() || size.width() <= 1 || size.height() <= 1 || !(scale > 0)) {
@@ -87,7 +93,7 @@ void PhotoLayer::prepare(const QImage& image, QSizeF size, double scale, bool fi
     const double w = size.width(), h = size.height();
     if (!fit) {
         // Made at the largest zoom, so every frame draws it at or below its own size.
-        const QSize cover(int(std::ceil(w * scale * DriftPose::maxZoom)), int(std::ceil(h * scale * DriftPose::maxZoom)));
+        const QSize cover = drawnPixels(size, scale);
         const QImage filled = image.scaled(cover, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         m_cover = QPixmap::fromImage(filled.copy(QRect(QPoint((filled.width() - cover.width()) / 2,
                                                               (filled.height() - cover.height()) / 2),

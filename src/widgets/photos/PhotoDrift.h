@@ -39,6 +39,9 @@ public:
     // they were made for the same picture (by its cache key), presentation,
     // size and scale.
     void prepare(const QImage& image, QSizeF size, double scale, bool fit);
+    // The device pixels a photo is drawn over at most on a tile of `size`
+    // points at `scale`: the tile at the largest zoom.
+    static QSize drawnPixels(QSizeF size, double scale);
     void clear();
     bool isReady() const { return !m_key.isNull(); }
     // How many times the pictures were made.

@@ -26,7 +26,7 @@ QDateTime wallNow() { return wallClock() ? wallClock()() : QDateTime::currentDat
 PhotoSlideshow::Album PhotoSlideshow::standardAlbum()
 {
     return {[](const QString& folder, std::optional<quint64> seed) { return PhotoAlbum::imageFiles(folder, seed); },
-            [](const QString& path) { return PhotoAlbum::load(path); },
+            [](const QString& path, QSize shown) { return PhotoAlbum::load(path, shown); },
             [](const QString& path, const QString& mode) { return PhotoAlbum::captionText(path, mode); }};
 }
 
@@ -72,13 +72,15 @@ void PhotoSlideshow::search(int start, int priority, std::function<void(std::opt
     };
     const Album album = m_album;
     const QStringList files = m_files;
-    const QString mode = m_inputs().captionMode;
+    const Inputs in = m_inputs();
+    const QString mode = in.captionMode;
+    const QSize shown = in.shown;
     const int g = m_generation;
     run<Found>(
         priority,
-        [album, files, start, mode] {
+        [album, files, start, mode, shown] {
             Found found;
-            found.photo = firstLoadable(album, files, start, mode, &found.failed);
+            found.photo = firstLoadable(album, files, start, mode, shown, &found.failed);
             return found;
         },
         [this, g, done = std::move(done)](Found&& found) {
@@ -131,7 +133,8 @@ void PhotoSlideshow::forget(const QStringList& failed)
 }
 
 std::optional<ResolvedPhoto> PhotoSlideshow::firstLoadable(const Album& album, const QStringList& files, int start,
-                                                           const QString& captionMode, QStringList* failed)
+                                                           const QString& captionMode, QSize shown,
+                                                           QStringList* failed)
 {
     const qsizetype count = files.size();
     if (count == 0)
@@ -139,9 +142,9 @@ std::optional<ResolvedPhoto> PhotoSlideshow::firstLoadable(const Album& album, c
     const qsizetype first = ((start % count) + count) % count;
     for (qsizetype k = 0; k < count; ++k) {
         const qsizetype j = (first + k) % count;
-        QImage image = album.load(files.at(j));
+        QImage image = album.load(files.at(j), shown);
         if (!image.isNull())
-            return ResolvedPhoto{std::move(image), int(j), album.caption(files.at(j), captionMode), files.at(j)};
+            return ResolvedPhoto{std::move(image), int(j), album.caption(files.at(j), captionMode), files.at(j), shown};
         if (failed)
             failed->append(files.at(j));
     }
@@ -300,6 +303,24 @@ void PhotoSlideshow::tick(const QDateTime& now)
         m_chipUntil.reset();
         emit changed();
     }
+}
+
+void PhotoSlideshow::refit()
+{
+    if (!m_inputs().live || m_state != PhotoFolderState::ready || !m_current)
+        return;
+    const QString path = m_current->path;
+    const int g = m_generation;
+    const quint64 request = m_request;
+    search(m_current->index, kUserInitiated, [this, g, request, path](std::optional<ResolvedPhoto>&& photo) {
+        if (m_generation != g || m_request != request || !m_current || m_current->path != path || !photo
+            || photo->path != path)
+            return;
+        m_current->image = photo->image;
+        m_current->shownFor = photo->shownFor;
+        emit changed();
+        preloadAfter(m_current->index);
+    });
 }
 
 void PhotoSlideshow::recomputeCaption()

@@ -25,7 +25,7 @@ public:
     // The album calls, replaceable in tests; each runs on a worker thread.
     struct Album {
         std::function<QStringList(const QString& folder, std::optional<quint64> seed)> list;
-        std::function<QImage(const QString& path)> load;
+        std::function<QImage(const QString& path, QSize shown)> load;
         std::function<QString(const QString& path, const QString& mode)> caption;
     };
     static Album standardAlbum();
@@ -39,6 +39,7 @@ public:
         std::optional<int> interval;        // seconds between advances; none: no advancing
         bool reduceMotion = false;
         bool pacePaused = false;
+        QSize shown;                        // device pixels a photo is drawn over at most; empty: no bound
     };
     using InputsSource = std::function<Inputs()>;
     // The application clock's last time (advances count from it).
@@ -71,11 +72,16 @@ public:
     // One tick of the clock: an advance when due, the chip gone when its time is up.
     void tick(const QDateTime& now);
     void recomputeCaption();
+    // Decodes the shown photo and the next one again for the inputs' `shown`
+    // (the tile is drawn larger than they were decoded for); the photo stays,
+    // without a cross-fade.
+    void refit();
 
     // The first photo that decodes, trying `start`, start + 1, ... round the
-    // list once; the files tried that did not decode go to `failed`.
+    // list once, to cover `shown`; the files tried that did not decode go to `failed`.
     static std::optional<ResolvedPhoto> firstLoadable(const Album& album, const QStringList& files, int start,
-                                                      const QString& captionMode, QStringList* failed = nullptr);
+                                                      const QString& captionMode, QSize shown,
+                                                      QStringList* failed = nullptr);
 
     // The wall clock the browse chip's time is read from; tests replace it.
     static void setWallClock(std::function<QDateTime()> clock);

@@ -20,6 +20,7 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -102,6 +103,9 @@ PhotoSlideshow::Inputs PhotosView::inputs() const
     in.interval = PhotosWidget::autoAdvanceSeconds(current());
     in.reduceMotion = m_env.reduceMotion;
     in.pacePaused = m_env.animationPace.kind() == AnimationPace::Kind::paused;
+    if (width() > 1 && height() > 1)
+        in.shown = PhotoLayer::drawnPixels(QSizeF(size()), std::max({m_drawnScale, kit::publishedRenderScale(this),
+                                                                      devicePixelRatioF()}));
     return in;
 }
 
@@ -386,7 +390,16 @@ void PhotosView::paintStage(QPainter& p)
         paintStateBackground(p);
         return;
     }
-    m_layer.prepare(photo->image, QSizeF(size()), kit::pictureScale(p), PhotosWidget::fits(current()));
+    const double scale = kit::pictureScale(p);
+    // Drawn a fifth larger than decoded for (a tile magnified): decoded again
+    // for this scale, once; the photo meanwhile shows a little soft.
+    const QSize drawn = PhotoLayer::drawnPixels(QSizeF(size()), scale);
+    if (photo->shownFor.isValid() && scale > m_drawnScale
+        && (drawn.width() > photo->shownFor.width() * 1.2 || drawn.height() > photo->shownFor.height() * 1.2)) {
+        m_drawnScale = scale;
+        m_show->refit();
+    }
+    m_layer.prepare(photo->image, QSizeF(size()), scale, PhotosWidget::fits(current()));
     const DriftPose pose = DriftPose::at(m_sceneTime, QSizeF(size()));
     kit::paintInBands(p, [&] {
         if (m_fade && m_fade->from.isReady()) {

@@ -87,6 +87,8 @@ private:
     PacedClock m_fadeClock;
     std::optional<Fade> m_fade;
     PhotoLayer m_layer;
+    // The largest scale the stage was drawn at: photos are decoded for it.
+    double m_drawnScale = 0;
     int m_shownToken = 0;
     int m_shownFilm = -1;
     bool m_started = false;
