@@ -170,6 +170,37 @@ TEST(RainRadarService, LoadsTheLoopFromTheMapServerCurrentPictureFirst)
     Preferences::resetStandard();
 }
 
+TEST(RainRadarService, KeepsPicturesNoLargerThanAskedAndTheLoopsOfEightAreas)
+{
+    qv::test::ScopedDataHome home;
+    Preferences::resetStandard();
+    qv::test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::dwd), server.origin().toString());
+    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::baseMap), QStringLiteral("http://127.0.0.1:9"));
+    qv::test::LocalHttpServer::Answer picture;
+    picture.body = rainPng(1200, 900);
+    picture.contentType = "image/png";
+    server.serve(QStringLiteral("/geoserver/dwd/wms"), picture);
+
+    RainRadarService service;
+    QStringList keys;
+    for (int i = 0; i < 9; ++i) {
+        RainRadarArea area = kBerlin;
+        area.longitude += i * 0.1;
+        keys << area.radarKey();
+        service.ensure(area, kRadarNow.addSecs(i));
+        test::waitUntil([&] { return !service.isLoading(keys.last()); });
+    }
+    // A server's 1200 x 900 for a 448 x 448 tile is kept at 448 x 448.
+    ASSERT_EQ(service.frames(keys.last()).size(), 13);
+    EXPECT_EQ(service.frames(keys.last()).front().image.size(), QSize(448, 448));
+    // The ninth area's loop let the first one's go.
+    EXPECT_TRUE(service.frames(keys.first()).isEmpty());
+    EXPECT_EQ(service.frames(keys.at(1)).size(), 13);
+    Preferences::resetStandard();
+}
+
 TEST(RainRadarService, AnswersThatAreNoPictureFailAndRetryAfter120Seconds)
 {
     qv::test::ScopedDataHome home;

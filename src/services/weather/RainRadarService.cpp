@@ -174,7 +174,13 @@ QCoro::Task<std::optional<QImage>> RainRadarService::fetch(RainRadarProvider pro
     // A WMS service exception comes with status 200 as XML: only pictures count.
     if (reply.error || !reply.contentType.trimmed().startsWith(QLatin1String("image"), Qt::CaseInsensitive))
         co_return std::nullopt;
-    co_return provider == RainRadarProvider::dwd ? cleaned(reply.body) : decode(reply.body);
+    std::optional<QImage> image = provider == RainRadarProvider::dwd ? cleaned(reply.body) : decode(reply.body);
+    // Kept thirteen times over: never larger than the size asked for,
+    // whatever the server sent.
+    if (image && (image->width() > area.pixelWidth || image->height() > area.pixelHeight))
+        image = image->scaled(std::min(image->width(), area.pixelWidth), std::min(image->height(), area.pixelHeight),
+                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    co_return image;
 }
 
 QCoro::Task<std::optional<QImage>> RainRadarService::fetchMap(RainRadarArea area)
@@ -234,6 +240,15 @@ void RainRadarService::ensure(const RainRadarArea& area, const QDateTime& now)
 QCoro::Task<> RainRadarService::load(RainRadarArea area, RainRadarProvider source, QDateTime now)
 {
     const QString k = area.radarKey();
+    // The loops of as many areas as maps are kept: the one asked for longest ago goes.
+    while (m_frames.size() >= MapsKept && !m_frames.contains(k)) {
+        QString oldest;
+        for (auto it = m_frames.cbegin(); it != m_frames.cend(); ++it)
+            if (oldest.isEmpty() || m_lastFetch.value(it.key()) < m_lastFetch.value(oldest))
+                oldest = it.key();
+        m_frames.remove(oldest);
+        m_errors.remove(oldest);
+    }
     m_loading.insert(k);
     m_lastFetch.insert(k, now);
     const QList<QDateTime> wanted = times(now, source);

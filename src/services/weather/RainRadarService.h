@@ -96,7 +96,7 @@ private:
 
     FetchPicture m_fetch;
     FetchMap m_fetchMap;
-    static constexpr int MapsKept = 8;
+    static constexpr int MapsKept = 8; // and the loops of as many areas
     QHash<QString, QImage> m_maps;
     QList<QString> m_mapOrder;
     QSet<QString> m_mapLoading;
