@@ -350,6 +350,19 @@ TEST_F(Covers, TheNinthCoverEvictsTheFirstAndStoringAgainKeepsIt)
     EXPECT_EQ(covers.order().count(QStringLiteral("k0")), 1);
 }
 
+TEST_F(Covers, OnlyTheNewestCoverStaysDecodedTheOthersDecodeFromTheirFilesAgain)
+{
+    CoverArt covers;
+    covers.store(QStringLiteral("red"), {npPng(QColor(220, 40, 60), 16), CoverArt::decode(npPng(QColor(220, 40, 60), 16))});
+    covers.store(QStringLiteral("blue"), {npPng(QColor(30, 60, 220), 16), CoverArt::decode(npPng(QColor(30, 60, 220), 16))});
+    EXPECT_EQ(covers.decodedCount(), 1);
+    const auto red = covers.cached(QStringLiteral("red"));
+    ASSERT_TRUE(red);
+    ASSERT_EQ(red->image.size(), QSize(16, 16));
+    EXPECT_GT(qRed(red->image.pixel(8, 8)), 200);
+    EXPECT_EQ(covers.cached(QStringLiteral("blue"))->image.size(), QSize(16, 16));
+}
+
 TEST_F(Covers, ThePlayersOwnPictureIsALocalFileOrHttps)
 {
     Preferences::standard().setValue(CoverArt::lookUpKey, false);

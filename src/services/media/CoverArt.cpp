@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -198,13 +199,26 @@ std::optional<CoverArt::Cover> CoverArt::cached(const QString& key) const
     const auto it = m_cache.constFind(key);
     if (it == m_cache.cend())
         return std::nullopt;
-    return *it;
+    Cover cover = *it;
+    if (cover.image.isNull())
+        cover.image = decode(cover.bytes);
+    return cover;
+}
+
+int CoverArt::decodedCount() const
+{
+    return int(std::count_if(m_cache.cbegin(), m_cache.cend(), [](const Cover& c) { return !c.image.isNull(); }));
 }
 
 void CoverArt::store(const QString& key, const Cover& cover)
 {
     // Stored again: the earlier order entry goes, so evicting it later cannot take this cover.
     m_order.removeAll(key);
+    // The cover shown before this one keeps its file alone: a cover of
+    // 1,024 pixels a side holds 4 MB decoded, its file a tenth of that.
+    if (!m_order.isEmpty())
+        if (const auto it = m_cache.find(m_order.last()); it != m_cache.end())
+            it->image = QImage();
     m_order.append(key);
     m_cache.insert(key, cover);
     while (m_order.size() > cacheSize)

@@ -23,7 +23,8 @@ class Preferences;
 // to this machine) first, else one lookup on the web (the streaming
 // service's oEmbed for a Spotify track address, else the music store's
 // search), each tried once. Found pictures are kept only when they decode,
-// at most 4 MiB each, eight of them in memory, nothing on disk.
+// at most 4 MiB each, eight of them in memory, nothing on disk; only the
+// newest is kept decoded (the tile shows it), the others as their files.
 class CoverArt : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +55,7 @@ public:
     explicit CoverArt(Preferences* preferences = nullptr, QObject* parent = nullptr);
     ~CoverArt() override;
 
+    // A cover other than the newest is decoded from its file again here.
     std::optional<Cover> cached(const QString& key) const;
     // Starts what the request still needs; returns at once.
     void want(const Request& request);
@@ -61,6 +63,8 @@ public:
     // the oldest goes beyond `cacheSize`.
     void store(const QString& key, const Cover& cover);
     const QStringList& order() const { return m_order; }
+    // How many covers are kept decoded (tests).
+    int decodedCount() const;
 
     // The hosts from the preferences (a bare https origin, http on loopback),
     // else the defaults; whether lookups may run at all.
