@@ -55,6 +55,29 @@ QByteArray pngClaiming(quint32 width, quint32 height)
     return bytes;
 }
 
+// A map server on this machine standing in for one radar host (the street
+// map's host a closed port), its picture answer set by `serve`.
+struct RadarHost {
+    qv::test::ScopedDataHome home;
+    qv::test::LocalHttpServer server;
+    explicit RadarHost(WeatherHosts::Host host = WeatherHosts::Host::dwd)
+    {
+        Preferences::resetStandard();
+        started = server.start();
+        Preferences::standard().setValue(WeatherHosts::preferenceKey(host), server.origin().toString());
+        Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::baseMap), QStringLiteral("http://127.0.0.1:9"));
+    }
+    ~RadarHost() { Preferences::resetStandard(); }
+    void serve(const QByteArray& png)
+    {
+        qv::test::LocalHttpServer::Answer picture;
+        picture.body = png;
+        picture.contentType = "image/png";
+        server.serve(QStringLiteral("/geoserver/dwd/wms"), picture);
+    }
+    bool started = false;
+};
+
 } // namespace
 
 TEST(RainRadarService, ProvidersKeysAndTimes)
@@ -133,16 +156,10 @@ TEST(RainRadarService, PicturesDecodeOnlyWithinTheirLimits)
 
 TEST(RainRadarService, LoadsTheLoopFromTheMapServerCurrentPictureFirst)
 {
-    qv::test::ScopedDataHome home;
-    Preferences::resetStandard();
-    qv::test::LocalHttpServer server;
-    ASSERT_TRUE(server.start());
-    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::dwd), server.origin().toString());
-    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::baseMap), QStringLiteral("http://127.0.0.1:9"));
-    qv::test::LocalHttpServer::Answer picture;
-    picture.body = rainPng();
-    picture.contentType = "image/png";
-    server.serve(QStringLiteral("/geoserver/dwd/wms"), picture);
+    RadarHost host;
+    ASSERT_TRUE(host.started);
+    host.serve(rainPng());
+    qv::test::LocalHttpServer& server = host.server;
 
     RainRadarService service;
     const QString k = kBerlin.radarKey();
@@ -167,21 +184,13 @@ TEST(RainRadarService, LoadsTheLoopFromTheMapServerCurrentPictureFirst)
     test::waitUntil([&] { return !service.isLoading(k); });
     EXPECT_EQ(server.targets().size(), 13 + 7);
     EXPECT_EQ(service.frames(k).size(), 13);
-    Preferences::resetStandard();
 }
 
 TEST(RainRadarService, KeepsPicturesNoLargerThanAskedAndTheLoopsOfEightAreas)
 {
-    qv::test::ScopedDataHome home;
-    Preferences::resetStandard();
-    qv::test::LocalHttpServer server;
-    ASSERT_TRUE(server.start());
-    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::dwd), server.origin().toString());
-    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::baseMap), QStringLiteral("http://127.0.0.1:9"));
-    qv::test::LocalHttpServer::Answer picture;
-    picture.body = rainPng(1200, 900);
-    picture.contentType = "image/png";
-    server.serve(QStringLiteral("/geoserver/dwd/wms"), picture);
+    RadarHost host;
+    ASSERT_TRUE(host.started);
+    host.serve(rainPng(1200, 900));
 
     RainRadarService service;
     QStringList keys;
@@ -198,17 +207,13 @@ TEST(RainRadarService, KeepsPicturesNoLargerThanAskedAndTheLoopsOfEightAreas)
     // The ninth area's loop let the first one's go.
     EXPECT_TRUE(service.frames(keys.first()).isEmpty());
     EXPECT_EQ(service.frames(keys.at(1)).size(), 13);
-    Preferences::resetStandard();
 }
 
 TEST(RainRadarService, AnswersThatAreNoPictureFailAndRetryAfter120Seconds)
 {
-    qv::test::ScopedDataHome home;
-    Preferences::resetStandard();
-    qv::test::LocalHttpServer server;
-    ASSERT_TRUE(server.start());
-    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::noaaRadar), server.origin().toString());
-    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::baseMap), QStringLiteral("http://127.0.0.1:9"));
+    RadarHost host(WeatherHosts::Host::noaaRadar);
+    ASSERT_TRUE(host.started);
+    qv::test::LocalHttpServer& server = host.server;
     const QString path = QStringLiteral("/geoserver/conus/conus_bref_qcd/ows");
     const RainRadarArea kansas{39.0, -95.0, 220, 256, 256, false};
     const QString k = kansas.radarKey();
@@ -266,7 +271,6 @@ TEST(RainRadarService, AnswersThatAreNoPictureFailAndRetryAfter120Seconds)
     test::waitUntil([&] { return !service.isLoading(k); });
     EXPECT_EQ(service.frames(k).size(), 13);
     EXPECT_TRUE(service.error(k).isEmpty());
-    Preferences::resetStandard();
 }
 
 TEST(RainRadarService, KeepsSettledPicturesAndTheLoopWhenSomeFail)
