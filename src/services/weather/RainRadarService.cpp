@@ -240,7 +240,7 @@ void RainRadarService::ensure(const RainRadarArea& area, const QDateTime& now)
 QCoro::Task<> RainRadarService::load(RainRadarArea area, RainRadarProvider source, QDateTime now)
 {
     const QString k = area.radarKey();
-    // The loops of as many areas as maps are kept: the one asked for longest ago goes.
+    // The loops of as many areas as maps are kept: the one loaded longest ago goes.
     while (m_frames.size() >= MapsKept && !m_frames.contains(k)) {
         QString oldest;
         for (auto it = m_frames.cbegin(); it != m_frames.cend(); ++it)

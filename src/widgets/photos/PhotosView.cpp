@@ -394,9 +394,10 @@ void PhotosView::paintStage(QPainter& p)
     // Drawn a fifth larger than decoded for (a tile magnified): decoded again
     // for this scale, once; the photo meanwhile shows a little soft.
     const QSize drawn = PhotoLayer::drawnPixels(QSizeF(size()), scale);
-    if (photo->shownFor.isValid() && scale > m_drawnScale
+    if (photo->shownFor.isValid() && drawn != m_refitFor
         && (drawn.width() > photo->shownFor.width() * 1.2 || drawn.height() > photo->shownFor.height() * 1.2)) {
-        m_drawnScale = scale;
+        m_refitFor = drawn;
+        m_drawnScale = std::max(m_drawnScale, scale);
         m_show->refit();
     }
     m_layer.prepare(photo->image, QSizeF(size()), scale, PhotosWidget::fits(current()));

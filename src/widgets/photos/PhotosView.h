@@ -87,8 +87,10 @@ private:
     PacedClock m_fadeClock;
     std::optional<Fade> m_fade;
     PhotoLayer m_layer;
-    // The largest scale the stage was drawn at: photos are decoded for it.
+    // The largest scale the stage was drawn at: photos are decoded for it;
+    // and the pixels a photo was last decoded again for.
     double m_drawnScale = 0;
+    QSize m_refitFor;
     int m_shownToken = 0;
     int m_shownFilm = -1;
     bool m_started = false;
