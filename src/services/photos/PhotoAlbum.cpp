@@ -107,6 +107,16 @@ bool tooLargeToDecode(QImageReader& reader)
     return held * 4 > qint64(allocationLimitMB) * 1024 * 1024;
 }
 
+// `size` made just large enough to cover `shown`, keeping its aspect; `size`
+// itself where it is no larger or `shown` is empty.
+QSize coverSize(QSize size, QSize shown)
+{
+    if (shown.width() < 1 || shown.height() < 1 || size.width() < 1 || size.height() < 1)
+        return size;
+    const QSize cover = size.scaled(shown, Qt::KeepAspectRatioByExpanding).expandedTo(QSize(1, 1));
+    return cover.width() < size.width() && cover.height() < size.height() ? cover : size;
+}
+
 } // namespace
 
 bool canShow(const QString& path)
@@ -208,14 +218,6 @@ QStringList imageFiles(const QString& folder, std::optional<quint64> shuffleSeed
     if (shuffleSeed)
         shuffle(files, *shuffleSeed);
     return files;
-}
-
-QSize coverSize(QSize size, QSize shown)
-{
-    if (shown.width() < 1 || shown.height() < 1 || size.width() < 1 || size.height() < 1)
-        return size;
-    const QSize cover = size.scaled(shown, Qt::KeepAspectRatioByExpanding).expandedTo(QSize(1, 1));
-    return cover.width() < size.width() && cover.height() < size.height() ? cover : size;
 }
 
 QImage load(const QString& path, QSize shown)

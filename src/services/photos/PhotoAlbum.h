@@ -74,9 +74,6 @@ int decodePixels(double scale);
 // that: a tile shows no more of it, and a photo kept at the album's bound
 // would hold some twenty times a tile's pixels.
 QImage load(const QString& path, QSize shown = QSize());
-// `size` made just large enough to cover `shown`, keeping its aspect; `size`
-// itself where it is no larger or `shown` is empty.
-QSize coverSize(QSize size, QSize shown);
 
 // The file name without its extension; in mode exactly "date" the capture
 // date (Exif DateTimeOriginal, else the file's birth, else its modification
