@@ -5,6 +5,7 @@
 #include "layouts/ScreenTopologyWatcher.h"
 #include "model/GridStore.h"
 #include "platform/DesktopWindowSystem.h"
+#include "platform/FreedPages.h"
 #include "platform/ResidentCode.h"
 #include "platform/SleepWatcher.h"
 #include "platform/WindowPixels.h"
@@ -109,6 +110,7 @@ void DesktopController::show()
     if (!std::exchange(m_startupCodeReleasing, true))
         QTimer::singleShot(startupCodeReleaseMs, this, [] {
             kit::letGoOfTexts();
+            platform::FreedPages::handBackSoon();
             const qint64 bytes = platform::ResidentCode::release();
             qCInfo(lcDesktop, "start-up code released: %lld KB advised", static_cast<long long>(bytes >> 10));
         });

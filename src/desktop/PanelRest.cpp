@@ -58,6 +58,8 @@ public:
         if (m_watched.isEmpty())
             m_timer.stop();
     }
+    // What a window let go of lies amid the heap: its pages go back at the next look.
+    void heapFreed() { m_heapFreed = true; }
     void restart()
     {
         int every = 0;
@@ -83,12 +85,17 @@ protected:
         for (PanelRest* r : watched)
             if (m_watched.contains(r))
                 r->look();
+        // One pass for all that the windows let go of since the last look:
+        // at a minute's turn many repaint, each over its own turn of the loop.
+        if (std::exchange(m_heapFreed, false))
+            platform::FreedPages::handBackSoon();
     }
 
 private:
     QList<PanelRest*> m_watched;
     QBasicTimer m_timer;
     int m_every = 0;
+    bool m_heapFreed = false;
 };
 
 PanelRest::PanelRest(QWidget* window, std::function<void()> letGo, std::function<void()> sentWhole)
@@ -135,8 +142,10 @@ void PanelRest::synced(bool whole)
     if (!whole)
         return;
     dropDrawnPixels();
-    if (m_sentWhole)
+    if (m_sentWhole) {
         m_sentWhole();
+        RestClock::shared().heapFreed();
+    }
 }
 
 void PanelRest::setPeriod(int ms)
@@ -167,15 +176,20 @@ void PanelRest::look()
         m_seenKey = key;
         m_quiet.start();
         m_dropped = false;
-        // A window that draws each second hands them back once a minute: the
-        // pages it draws into again come back at once (a fault each), those
-        // it does not stay with the server.
+        m_quietSeen = false;
+        // A window that draws each second hands them back every ten seconds:
+        // the pages it draws into again come back at once (a fault each),
+        // those it does not stay with the server. Over a whole minute a
+        // second hand's sweep would bring back every page of its dial.
         if (!m_droppedAt.isValid() || m_droppedAt.elapsed() >= dropEveryMs)
             dropDrawnPixels();
         return;
     }
     if (!m_dropped)
         dropDrawnPixels();
+    // Quiet after drawing: what the drawing let go of goes back to the system.
+    if (!std::exchange(m_quietSeen, true))
+        RestClock::shared().heapFreed();
     if (m_quiet.elapsed() >= m_periodMs)
         rest();
 }

@@ -23,7 +23,7 @@ namespace qv {
 // desktop put away) rests at the clock's next look, whatever its period: its
 // pixels would not be shown again. On X, where the server's copy of a window is
 // what shows, one that drew nothing between two looks already hands back the
-// pages of its store's pixels (one that draws all the time once a minute):
+// pages of its store's pixels (one that draws all the time every ten seconds):
 // each repaint draws all it sends anew. One
 // clock looks at every window that drew, a few times a period: no wake-ups
 // of their own.
@@ -81,8 +81,9 @@ private:
     bool m_resting = false;
     bool m_restedHidden = false; // its last rest came with a hide, not a quiet period
     bool m_dropped = false; // the store's pixels handed back since it last drew
+    bool m_quietSeen = false; // a look found it quiet since it last drew
     QElapsedTimer m_droppedAt;
-    static constexpr int dropEveryMs = 60000; // at most, for a window that draws between every two looks
+    static constexpr int dropEveryMs = 10000; // at most, for a window that draws between every two looks
     QPointer<QWindow> m_exposes; // the window whose exposes are watched
     int m_rests = 0;
     QElapsedTimer m_rested; // since the last rest

@@ -254,6 +254,7 @@ TEST(PanelRest, OnlyAWindowThatDrewNothingForAPeriodRests)
     PanelRest& rest = t.panel->rest();
     rest.setPeriod(200);
     t.after([&] { t.root->update(); });
+    const int handedBackAwake = platform::FreedPages::handedBack();
     // Pixels written straight into the store, as a second hand's frames are.
     for (int i = 0; i < 4; ++i) {
         test::waitUntil([] { return false; }, 120);
@@ -261,6 +262,8 @@ TEST(PanelRest, OnlyAWindowThatDrewNothingForAPeriodRests)
         p.fillRect(QRect(0, 0, 1, 1), Qt::transparent);
     }
     EXPECT_EQ(rest.rests(), 0);
+    EXPECT_GT(platform::FreedPages::handedBack(), handedBackAwake)
+        << "quiet between its drawings, it gave back what they let go of";
     const int handedBack = platform::FreedPages::handedBack();
     EXPECT_TRUE(test::waitUntil([&] { return rest.resting(); }, 2000));
     EXPECT_EQ(rest.rests(), 1);
