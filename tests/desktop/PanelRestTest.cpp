@@ -252,9 +252,15 @@ TEST(PanelRest, OnlyAWindowThatDrewNothingForAPeriodRests)
     RestingTile t("battery");
     ASSERT_TRUE(t.panel && t.root);
     PanelRest& rest = t.panel->rest();
-    rest.setPeriod(200);
+    // Quiet at a look after drawing, long before its rest: what the drawing
+    // let go of goes back to the system.
+    rest.setPeriod(1500);
     t.after([&] { t.root->update(); });
     const int handedBackAwake = platform::FreedPages::handedBack();
+    EXPECT_TRUE(test::waitUntil([&] { return platform::FreedPages::handedBack() > handedBackAwake; }, 1400));
+    EXPECT_EQ(rest.rests(), 0);
+    rest.setPeriod(200);
+    t.after([&] { t.root->update(); });
     // Pixels written straight into the store, as a second hand's frames are.
     for (int i = 0; i < 4; ++i) {
         test::waitUntil([] { return false; }, 120);
@@ -262,8 +268,6 @@ TEST(PanelRest, OnlyAWindowThatDrewNothingForAPeriodRests)
         p.fillRect(QRect(0, 0, 1, 1), Qt::transparent);
     }
     EXPECT_EQ(rest.rests(), 0);
-    EXPECT_GT(platform::FreedPages::handedBack(), handedBackAwake)
-        << "quiet between its drawings, it gave back what they let go of";
     const int handedBack = platform::FreedPages::handedBack();
     EXPECT_TRUE(test::waitUntil([&] { return rest.resting(); }, 2000));
     EXPECT_EQ(rest.rests(), 1);
