@@ -207,6 +207,13 @@ TEST(RainRadarService, KeepsPicturesNoLargerThanAskedAndTheLoopsOfEightAreas)
     // The ninth area's loop let the first one's go.
     EXPECT_TRUE(service.frames(keys.first()).isEmpty());
     EXPECT_EQ(service.frames(keys.at(1)).size(), 13);
+    // Shown again, the first area loads two minutes on, not at its refresh.
+    RainRadarArea first = kBerlin;
+    service.ensure(first, kRadarNow.addSecs(60));
+    EXPECT_FALSE(service.isLoading(keys.first()));
+    service.ensure(first, kRadarNow.addSecs(8 + 121));
+    test::waitUntil([&] { return !service.isLoading(keys.first()); });
+    EXPECT_EQ(service.frames(keys.first()).size(), 13);
 }
 
 TEST(RainRadarService, AnswersThatAreNoPictureFailAndRetryAfter120Seconds)

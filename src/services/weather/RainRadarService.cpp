@@ -248,6 +248,10 @@ QCoro::Task<> RainRadarService::load(RainRadarArea area, RainRadarProvider sourc
                 oldest = it.key();
         m_frames.remove(oldest);
         m_errors.remove(oldest);
+        // Its tile shows loading meanwhile: it loads again as soon as after a
+        // failed load, not at the next refresh.
+        if (const QDateTime retry = now.addSecs(-180); m_lastFetch.value(oldest) > retry)
+            m_lastFetch.insert(oldest, retry);
     }
     m_loading.insert(k);
     m_lastFetch.insert(k, now);
