@@ -21,12 +21,16 @@
 # of its own binary under a server and a bus of its own. Then the
 # aims (busy: 30 MB private, 90 MB resident, the server at most 25 MB over
 # the starter's, whose figure is STARTER_SERVER_ADDED_MB or else 3; starter:
-# 10 MB private). With HEAPTRACK=FILE the build's program runs under
-# heaptrack, which writes its record to FILE; `bench/heap-account.sh FILE`
-# reads what it held at the reading (it is killed then) by call site. With
-# XHEAPTRACK=FILE the X server of the build's run does the same (Xvfb's own
-# frames: the window pixmaps made when a window maps, the pixmaps a client
-# asks for, passive grabs, colormaps, the screen).
+# 10 MB private), and the libraries' own pages among the private MB: a
+# library's pages count as this program's only while no other process maps
+# them (run alone, Qt's code pages are among them; with TOGETHER=1 the two
+# programs share them, as another Qt program running would). With
+# HEAPTRACK=FILE the build's program runs under heaptrack, which writes its
+# record to FILE; `bench/heap-account.sh FILE` reads what it held at the
+# reading (it is killed then) by call site. With XHEAPTRACK=FILE the X
+# server of the build's run does the same (Xvfb's own frames: the window
+# pixmaps made when a window maps, the pixmaps a client asks for, passive
+# grabs, colormaps, the screen).
 # With SMAPS=DIR the program's /proc/PID/smaps at the reading is kept in DIR
 # (LABEL-DESK-TIME.smaps), for what each mapping holds resident.
 # With many:COUNT the desk is COUNT small tiles (bench/tile-count-memory.sh);
@@ -84,6 +88,7 @@ if [[ -z "${QV_DESK_RUN:-}" ]]; then
         $1 == "quorvane" && $2 == "server" {
             for (i = 3; i <= NF; i++) { split($i, kv, "="); s[kv[1]] = kv[2] }
         }
+        $1 == "quorvane" && $2 == "libraries" { split($3, kv, "="); libraries = kv[2] / 1024 }
         function aim(name, value, most) {
             printf "aim %s=%.1f most=%.1f %s\n", name, value, most, value <= most ? "met" : "not-met"
         }
@@ -95,6 +100,11 @@ if [[ -z "${QV_DESK_RUN:-}" ]]; then
             } else if (desk == "starter") {
                 aim("private_mb", v["private_mb"], 10)
             }
+            # Alone, the pages of the libraries count as this program: no
+            # other process maps them. Another Qt program shares them, as a
+            # BASELINE run with TOGETHER=1 does.
+            if (desk == "busy" || desk == "starter")
+                printf "libraries private_mb=%.1f (pages no other process maps: another Qt program running shares them)\n", libraries
         }' "$out"
     exit 0
 fi
