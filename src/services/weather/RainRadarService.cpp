@@ -24,6 +24,14 @@ namespace {
 constexpr double kMercatorK = 20037508.342789244;
 constexpr int kMaxPictureEdge = 4096;
 constexpr int kDecodeLimitMB = 128;
+constexpr int kRefreshSecs = 300; // an area's loop is fetched again after
+constexpr int kRetrySecs = 120; // after a load that failed or was let go of
+
+// The time of last fetch that has an area load again kRetrySecs after `now`.
+QDateTime retryFrom(const QDateTime& now)
+{
+    return now.addSecs(kRetrySecs - kRefreshSecs);
+}
 
 double mercatorX(double longitude)
 {
@@ -232,7 +240,7 @@ void RainRadarService::ensure(const RainRadarArea& area, const QDateTime& now)
     const QString k = area.radarKey();
     if (m_loading.contains(k))
         return;
-    if (const auto it = m_lastFetch.constFind(k); it != m_lastFetch.constEnd() && it->secsTo(now) < 300)
+    if (const auto it = m_lastFetch.constFind(k); it != m_lastFetch.constEnd() && it->secsTo(now) < kRefreshSecs)
         return;
     load(area, *source, now);
 }
@@ -250,7 +258,7 @@ QCoro::Task<> RainRadarService::load(RainRadarArea area, RainRadarProvider sourc
         m_errors.remove(oldest);
         // Its tile shows loading meanwhile: it loads again as soon as after a
         // failed load, not at the next refresh.
-        if (const QDateTime retry = now.addSecs(-180); m_lastFetch.value(oldest) > retry)
+        if (const QDateTime retry = retryFrom(now); m_lastFetch.value(oldest) > retry)
             m_lastFetch.insert(oldest, retry);
     }
     m_loading.insert(k);
@@ -312,8 +320,8 @@ QCoro::Task<> RainRadarService::load(RainRadarArea area, RainRadarProvider sourc
             self->m_frames.insert(k, merged);
         } else {
             self->m_errors.insert(k, L(QStringLiteral("radar.error"), QStringLiteral("The radar can\u2019t be reached right now.")));
-            // Try again 120 s after this load began rather than 300 s.
-            self->m_lastFetch.insert(k, now.addSecs(-180));
+            // Try again soon after this load began rather than at the refresh.
+            self->m_lastFetch.insert(k, retryFrom(now));
         }
         if (state->failures > 0)
             qCInfo(lcWeather).noquote() << QStringLiteral("radar: %1 of %2 pictures failed").arg(state->failures).arg(missingCount);
