@@ -8,9 +8,10 @@
 # (another build's quorvane) it runs first, on the same desktop. With
 # POINTER=1 the pointer rests on the tile nearest the top-left corner (the
 # analogue Clock: hovered, its second hand sweeps) once every panel shows.
-# With DESK=starter the four-tile starter desktop instead. Every process
-# started here is stopped by its pid.
-# Usage: [WARM=S] [BASELINE=path] [POINTER=1] [DESK=starter] busy-instructions.sh BUILD_DIR SECONDS OUT_DIR
+# With DESK=starter the four-tile starter desktop instead; with DESK=stacked
+# the starter's tiles and a stack of three that turns every STACK_SECONDS (12
+# unless set). Every process started here is stopped by its pid.
+# Usage: [WARM=S] [BASELINE=path] [POINTER=1] [DESK=starter|stacked] [STACK_SECONDS=S] busy-instructions.sh BUILD_DIR SECONDS OUT_DIR
 set -euo pipefail
 build="$1" span="$2" out="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -29,6 +30,8 @@ desk="$work/busy"
 mkdir -p "$desk"
 if [[ ${DESK:-busy} == starter ]]; then
     "$grid" "$desk"
+elif [[ ${DESK:-busy} == stacked ]]; then
+    "$grid" "$desk" stacked "${STACK_SECONDS:-12}"
 else
     "$grid" "$desk" busy "${built[@]}"
 fi

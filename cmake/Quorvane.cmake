@@ -49,19 +49,21 @@ endif()
 
 # The code the idle desktop runs, packed: every function is a section of its
 # own, and the program is linked with the functions listed in
-# src/app/hot-code-starter.txt and src/app/hot-code.txt (written by
-# bench/hot-code.sh from a minute of the starter and of the busy desktop) side
-# by side at the front of its text, the starter's first. Spread over the whole
-# text, the 1.6 MB the busy desktop's take kept 12 MB of its pages resident;
-# packed, under 5; the starter's 0.43 MB among them kept all 1.6. Only lld
-# takes an order of functions (mold 1.10 does not); names the program no
-# longer has are passed over.
+# src/app/hot-code-starter.txt, hot-code-stacks.txt and hot-code.txt (written
+# by bench/hot-code.sh from a minute of the starter, of a stack's turns and of
+# the busy desktop) side by side at the front of its text, in that order.
+# Spread over the whole text, the 1.6 MB the busy desktop's take kept 12 MB
+# of its pages resident; packed, under 5; the starter's 0.43 MB among them
+# kept all 1.6. Only lld takes an order of functions (mold 1.10 does not);
+# names the program no longer has are passed over.
 add_compile_options(-ffunction-sections)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/app/hot-code-starter.txt ${CMAKE_SOURCE_DIR}/src/app/hot-code.txt)
+  ${CMAKE_SOURCE_DIR}/src/app/hot-code-starter.txt ${CMAKE_SOURCE_DIR}/src/app/hot-code-stacks.txt
+  ${CMAKE_SOURCE_DIR}/src/app/hot-code.txt)
 file(STRINGS ${CMAKE_SOURCE_DIR}/src/app/hot-code-starter.txt qv_hot_starter)
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/app/hot-code-stacks.txt qv_hot_stacks)
 file(STRINGS ${CMAKE_SOURCE_DIR}/src/app/hot-code.txt qv_hot_busy)
-set(qv_hot_order ${qv_hot_starter} ${qv_hot_busy})
+set(qv_hot_order ${qv_hot_starter} ${qv_hot_stacks} ${qv_hot_busy})
 list(REMOVE_DUPLICATES qv_hot_order)
 list(JOIN qv_hot_order "\n" qv_hot_order)
 set(QV_HOT_CODE_FILE ${CMAKE_BINARY_DIR}/hot-code-order.txt)
