@@ -41,9 +41,12 @@ count_saves() {
 import json, os, sys, time
 path, stop, ready = sys.argv[1:4]
 def mark():
+    # The inode and the bytes of one open file: a replace between a stat and
+    # a read would count one save twice.
     try:
-        st = os.stat(path)
-        return (st.st_ino, st.st_mtime_ns, open(path, "rb").read())
+        with open(path, "rb") as f:
+            st = os.fstat(f.fileno())
+            return (st.st_ino, st.st_mtime_ns, f.read())
     except FileNotFoundError:
         return None
 last, amounts = mark(), []
