@@ -14,14 +14,13 @@
 # it, so the starter, which runs a quarter of the busy desktop's code, keeps
 # only its own pages, and a stack's turn (a card shown, its first paint since
 # it rested) keeps its own and not a window around each. DESKS="stacked"
-# runs those named only. Run it again
-# when the desktop's code has moved on: with CHECK=1 it writes nothing and
-# says how many of the functions that ran each file lists (a stale file packs
-# less, and costs nothing else). Under callgrind the desktop runs slower and
-# may miss a function the idle desktop runs now and then; a page-fault trace
-# of the program after the release (`perf record -e page-faults -c 1 -d -p
-# PID`, the faults in the program's text) names them, and a name added to a
-# file by hand stays.
+# runs only the desks it names. Run it again when the desktop's code has
+# moved on: with CHECK=1 it writes nothing and says how many of the functions
+# that ran each file lists (a stale file packs less, and costs nothing else).
+# Under callgrind the desktop runs slower and may miss a function the idle
+# desktop runs now and then; a page-fault trace of the program after the
+# release (`perf record -e page-faults -c 1 -d -p PID`, the faults in the
+# program's text) names them, and a name added to a file by hand stays.
 # Usage: [WARM=S] [CHECK=1] [DESKS="starter stacked busy"] hot-code.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 build="$1"
